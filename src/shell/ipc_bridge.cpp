@@ -1,0 +1,101 @@
+#include "shell/ipc_bridge.hpp"
+
+#include <sodium.h>
+
+#include <memory>
+
+#include <exception>
+
+namespace tessaloom::shell {
+namespace {
+
+std::string failure_envelope(std::string_view text) { return "e" + std::string(text); }
+
+std::string base64(std::string_view bytes) {
+  std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  out.resize(out.size() - 1);  // the terminating NUL
+  return out;
+}
+
+bool same_key(std::string_view given, std::string_view expected) {
+  return given.size() == expected.size() && !expected.empty() &&
+         sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
+}  // namespace
+
+bool is_app_origin(std::string_view uri) {
+  if (!uri.starts_with(kAppOrigin)) return false;
+  std::string_view rest = uri.substr(kAppOrigin.size());
+  return rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#';
+}
+
+std::string envelope_of(const PluginReply& reply) {
+  switch (reply.kind) {
+    case PluginReply::Kind::json: return "o" + reply.body;
+    case PluginReply::Kind::bytes: return "b" + base64(reply.body);
+    case PluginReply::Kind::failure: return failure_envelope(reply.body);
+  }
+  return failure_envelope("invalid reply");
+}
+
+std::string envelope_of(const CommandAnswer& answer) {
+  if (answer.ok) return "o" + answer.json;
+  // Back-end failures are JSON strings; the page receives their plain text.
+  auto value = parse_json_strict(answer.json);
+  if (value && value->is_string()) return failure_envelope(value->get<std::string>());
+  return failure_envelope(answer.json);
+}
+
+void IpcBridge::handle(std::string_view page_uri, const BridgeMessage& message,
+                       EnvelopeFn reply) const {
+  if (!same_key(message.key, launch_key_))
+    return reply(failure_envelope("IPC call refused: it does not carry this launch's key"));
+  if (!is_app_origin(page_uri))
+    return reply(failure_envelope("IPC call refused: it does not come from the application's page"));
+
+  auto args = parse_json_strict(message.args.empty() ? std::string_view("{}") : message.args,
+                                kJsonMaxDepth);
+  if (!args)
+    return reply(failure_envelope("invalid args for command " + message.cmd + ": " + args.error()));
+
+  if (message.cmd.starts_with("plugin:")) return call_plugin(message, std::move(*args), reply);
+
+  const std::string name = message.cmd;
+  auto answer = [reply](CommandAnswer a) { reply(envelope_of(a)); };
+  bool handled = false;
+  try {
+    handled = dispatch_ && dispatch_(IpcCall{name, std::move(*args), answer});
+  } catch (const std::exception& error) {
+    // A fault in a handler must not cross the window system's callbacks; the page gets it.
+    return reply(failure_envelope(error.what()));
+  }
+  if (!handled) reply(failure_envelope("Command " + name + " not found"));
+}
+
+void IpcBridge::call_plugin(const BridgeMessage& message, Json args, EnvelopeFn reply) const {
+  auto scopes = check_(PluginCommandRequest{message.cmd, window_label_, kAppOrigin});
+  if (!scopes) return reply(failure_envelope(scopes.error()));
+  const PluginCommand* command = plugins_.find(message.cmd);
+  if (command == nullptr) return reply(failure_envelope("Command " + message.cmd + " not found"));
+  PluginResponder responder([reply](PluginReply r) { reply(envelope_of(r)); });
+  try {
+    (*command)(PluginCall{std::string(parse_plugin_key(message.cmd)->command), std::move(args),
+                          std::move(*scopes), responder, &host_});
+  } catch (const std::exception& error) {
+    responder.reject(error.what());
+  }
+}
+
+std::string make_launch_key() {
+  unsigned char bytes[32];
+  randombytes_buf(bytes, sizeof bytes);
+  std::string hex(sizeof bytes * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), bytes, sizeof bytes);
+  hex.pop_back();
+  return hex;
+}
+
+}  // namespace tessaloom::shell
