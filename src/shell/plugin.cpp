@@ -37,8 +37,11 @@ bool PluginResponder::answered() const { return state_->answered.load(); }
 std::optional<std::uint64_t> channel_id(const Json& argument) {
   if (!argument.is_object() || argument.size() != 1) return std::nullopt;
   auto it = argument.find("__tessaloomChannel");
-  if (it == argument.end() || !it->is_number_unsigned()) return std::nullopt;
-  return it->get<std::uint64_t>();
+  if (it == argument.end() || !it->is_number_integer()) return std::nullopt;
+  if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+  auto id = it->get<std::int64_t>();
+  if (id < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(id);
 }
 
 }  // namespace tessaloom::shell

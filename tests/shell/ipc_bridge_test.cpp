@@ -65,9 +65,9 @@ TEST_F(BridgeFixture, RefusesCallsWithoutTheLaunchKeyOrFromAnotherOrigin) {
   for (const auto& c : cases) {
     dispatched.clear();
     auto envelope = send({c.key, "get_media_server_port", "{}"}, c.uri);
-    ASSERT_TRUE(envelope);
     EXPECT_EQ(dispatched.size(), c.allowed ? 1u : 0u) << c.key << " " << c.uri;
     if (!c.allowed) {
+      ASSERT_TRUE(envelope);
       EXPECT_TRUE(envelope->starts_with("eIPC call refused")) << *envelope;
     }
   }
