@@ -1,13 +1,123 @@
 #include "commands/media_upload_commands.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "commands/file_ops.hpp"
+#include "commands/folders.hpp"
+#include "commands/path_text.hpp"
+#include "common/base64.hpp"
+
 namespace tessaloom {
 namespace {
-const Failure kNotBuilt{"Media uploads are not available in this build"};
+
+Failure prefixed(const char* prefix, const std::string& cause) { return Failure{prefix + cause}; }
+
+// Upload files are opened without following a link (a link planted in Uploads must not
+// redirect the write) and must be regular files; O_NONBLOCK keeps a planted FIFO from
+// blocking the open.
+Result<int> open_upload_file(const std::filesystem::path& path, int mode_flags) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | mode_flags,
+                  0666);
+  if (fd < 0) return Failure{os_error_text(errno)};
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Failure{kNotRegularFile};
+  }
+  return fd;
 }
 
-Result<BeginMediaUploadResponse> media_upload_begin(const BeginMediaUploadRequest&) { return kNotBuilt; }
-Status media_upload_append_chunk(const AppendMediaUploadChunkRequest&) { return kNotBuilt; }
-Result<MediaUploadResponse> media_upload_finish(const FinishMediaUploadRequest&) { return kNotBuilt; }
-Result<MediaUploadResponse> media_upload_copy_from_path(const CopyMediaUploadRequest&) { return kNotBuilt; }
+// A new key for an upload of file_name by node_id, with its path in uploads_dir.
+struct NewUpload {
+  std::string key;
+  std::filesystem::path path;
+};
+
+Result<NewUpload> new_upload(std::string_view node_id, std::string_view file_name) {
+  std::tm local_time = local_time_now();
+  auto nanos = unix_nanos();
+  if (!nanos) return nanos.failure();
+  std::string key = upload_file_key(local_time, node_id, *nanos, file_name);
+  auto path = resolve_file_key(key);
+  if (!path) return path.failure();
+  return NewUpload{std::move(key), std::move(*path)};
+}
+
+Result<std::filesystem::path> created_uploads_dir() {
+  auto uploads = uploads_dir();
+  if (!uploads) return uploads.failure();
+  if (auto created = create_folder_chain(*uploads); !created) {
+    return prefixed("Failed to create uploads directory: ", created.error());
+  }
+  return uploads;
+}
+
+}  // namespace
+
+Result<BeginMediaUploadResponse> media_upload_begin(const BeginMediaUploadRequest& req) {
+  auto uploads = created_uploads_dir();
+  if (!uploads) return uploads.failure();
+  auto upload = new_upload(req.node_id, req.file_name);
+  if (!upload) return upload.failure();
+
+  auto fd = open_upload_file(upload->path, O_TRUNC);
+  if (!fd) return prefixed("Failed to create upload file: ", fd.error());
+  ::close(*fd);
+  return BeginMediaUploadResponse{upload->key, path_text(upload->path)};
+}
+
+Status media_upload_append_chunk(const AppendMediaUploadChunkRequest& req) {
+  auto path = resolve_file_key(req.file_key);
+  if (!path) return path.failure();
+  // Decoded whole before the file is touched: a bad chunk leaves the file as it was.
+  auto bytes = base64_decode(req.bytes_base64);
+  if (!bytes) return prefixed("Failed to decode base64: ", bytes.error());
+
+  auto fd = open_upload_file(*path, O_APPEND);
+  if (!fd) return prefixed("Failed to open upload file: ", fd.error());
+  Status written = write_all(*fd, *bytes);
+  ::close(*fd);
+  if (!written) return prefixed("Failed to write upload chunk: ", written.error());
+  return success();
+}
+
+Result<MediaUploadResponse> media_upload_finish(const FinishMediaUploadRequest& req) {
+  auto path = resolve_file_key(req.file_key);
+  if (!path) return path.failure();
+  struct stat info{};
+  if (::stat(path->c_str(), &info) != 0) return Failure{"Upload file not found"};
+  return MediaUploadResponse{path_text(*path)};
+}
+
+Result<MediaUploadResponse> media_upload_copy_from_path(const CopyMediaUploadRequest& req) {
+  auto uploads = created_uploads_dir();
+  if (!uploads) return uploads.failure();
+  struct stat info{};
+  if (has_nul(req.source_path) || ::stat(req.source_path.c_str(), &info) != 0) {
+    return Failure{"Source file not found"};
+  }
+  auto upload = new_upload(req.node_id, req.file_name);
+  if (!upload) return upload.failure();
+
+  // Copied under a temporary name and renamed into place, so the key never names half a file.
+  auto source = open_regular_for_reading(req.source_path);
+  if (!source) return prefixed("Failed to copy file: ", source.error());
+  auto target = PendingFile::create(*uploads);
+  if (!target) {
+    ::close(*source);
+    return prefixed("Failed to copy file: ", target.error());
+  }
+  Status copied = copy_contents(*source, target->fd());
+  ::close(*source);
+  if (!copied) return prefixed("Failed to copy file: ", copied.error());
+  if (auto placed = target->place_replacing(upload->key); !placed) {
+    return prefixed("Failed to copy file: ", placed.error());
+  }
+  return MediaUploadResponse{path_text(upload->path)};
+}
 
 }  // namespace tessaloom

@@ -1,11 +1,56 @@
 #include "commands/save_output_commands.hpp"
 
+#include "commands/file_ops.hpp"
+#include "commands/folders.hpp"
+#include "commands/path_text.hpp"
+#include "common/base64.hpp"
+
 namespace tessaloom {
 namespace {
-const Failure kNotBuilt{"Saving outputs is not available in this build"};
+
+// The caller's folder (a leading "~" is the home folder) or, when none is named, outputs_dir;
+// created with its parents.
+Result<std::filesystem::path> created_output_folder(const std::optional<std::string>& output_dir) {
+  std::filesystem::path folder;
+  if (output_dir) {
+    folder = expand_tilde(*output_dir);
+  } else {
+    auto outputs = outputs_dir();
+    if (!outputs) return outputs.failure();
+    folder = std::move(*outputs);
+  }
+  if (auto created = create_folder_chain(folder); !created) {
+    return Failure{"Failed to create output directory: " + created.error()};
+  }
+  return folder;
 }
 
-Result<SaveOutputResponse> save_output_to_disk(const SaveOutputRequest&) { return kNotBuilt; }
-Result<SaveOutputResponse> download_and_save_output(const DownloadAndSaveRequest&) { return kNotBuilt; }
+SaveOutputResponse reply_for(const std::filesystem::path& folder, const std::string& file_name) {
+  return SaveOutputResponse{path_text(folder / file_name), file_name};
+}
+
+}  // namespace
+
+Result<SaveOutputResponse> save_output_to_disk(const SaveOutputRequest& req) {
+  auto folder = created_output_folder(req.output_dir);
+  if (!folder) return folder.failure();
+  std::string name = output_file_name(local_time_now(), req.node_id, req.extension);
+
+  auto bytes = base64_decode(req.bytes_base64);
+  if (!bytes) return Failure{"Failed to decode base64: " + bytes.error()};
+
+  auto file = PendingFile::create(*folder);
+  if (!file) return Failure{"Failed to write file: " + file.error()};
+  if (auto written = file->write(*bytes); !written) {
+    return Failure{"Failed to write file: " + written.error()};
+  }
+  auto placed = file->place_without_replacing(name);
+  if (!placed) return Failure{"Failed to write file: " + placed.error()};
+  return reply_for(*folder, *placed);
+}
+
+Result<SaveOutputResponse> download_and_save_output(const DownloadAndSaveRequest&) {
+  return Failure{"Downloading outputs is not available in this build"};
+}
 
 }  // namespace tessaloom
