@@ -90,7 +90,9 @@ Result<AppContext> build_generated_context(EmbeddedAssetTable assets) {
   context.identity = PackageIdentity{"Tessaloom", std::move(*version), "Tessaloom",
                                      "Node-based generative AI workflows", "tessaloom"};
   context.default_window_icon = WindowIcon{&kDefaultWindowIcon, 32, 32};
-  context.authority = build_command_authority();
+  auto authority = build_command_authority();
+  if (!authority) return authority.failure();
+  context.authority = std::move(*authority);
   return context;
 }
 

@@ -2,18 +2,47 @@
 
 #include <string>
 
+#include "shell/permissions/access_check.hpp"
+#include "shell/permissions/builtin_permissions.hpp"
+#include "shell/plugin_registry.hpp"
+
 namespace tessaloom::shell {
 
-// Until the permission model is in place nothing is granted: every plug-in call is refused.
-struct CommandAuthority {};
+struct CommandAuthority {
+  ManifestMap manifests;
+  AccessControlList granted;
+};
 
-std::shared_ptr<const CommandAuthority> build_command_authority() {
-  return std::make_shared<const CommandAuthority>();
+Result<std::shared_ptr<const CommandAuthority>> build_command_authority() {
+  auto permissions = load_builtin_permissions();
+  if (!permissions) return permissions.failure();
+  return std::make_shared<const CommandAuthority>(
+      CommandAuthority{std::move(permissions->manifests), std::move(permissions->granted)});
 }
 
-Result<CommandScopes> check_plugin_command(const CommandAuthority&,
+Result<CommandScopes> check_plugin_command(const CommandAuthority& authority,
                                            const PluginCommandRequest& request) {
-  return Failure{"Command " + std::string(request.key) + " not allowed by ACL"};
+  // One web view per window here, labelled like its window.
+  const CallSource source{request.origin, request.window, request.window};
+  auto grants = retained_grants(authority.granted, request.key, source);
+  if (!grants) return grants.failure();
+
+  CommandScopes scopes;
+  const auto key = parse_plugin_key(request.key);
+  if (!key) return scopes;
+  if (const auto global = authority.granted.global_scopes.find(std::string(key->plugin));
+      global != authority.granted.global_scopes.end()) {
+    scopes.allow = global->second.allow;
+    scopes.deny = global->second.deny;
+  }
+  for (const auto& grant : *grants) {
+    if (!grant.scope_number) continue;
+    const auto scope = authority.granted.command_scopes.find(*grant.scope_number);
+    if (scope == authority.granted.command_scopes.end()) continue;
+    scopes.allow.insert(scopes.allow.end(), scope->second.allow.begin(), scope->second.allow.end());
+    scopes.deny.insert(scopes.deny.end(), scope->second.deny.begin(), scope->second.deny.end());
+  }
+  return scopes;
 }
 
 }  // namespace tessaloom::shell

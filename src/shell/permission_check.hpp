@@ -20,9 +20,10 @@ struct CommandScopes {
 };
 
 // The application's command authority: every plug-in manifest and the resolved access list.
-// Built once from constants with the application's configuration; read-only afterwards.
+// Built once from constants with the application's configuration; read-only afterwards. Fails
+// when the compiled-in permission data is malformed (a start-up failure).
 struct CommandAuthority;
-std::shared_ptr<const CommandAuthority> build_command_authority();
+Result<std::shared_ptr<const CommandAuthority>> build_command_authority();
 
 // Who asks: the call's full key ("plugin:fs|read_file"), the window's label and the origin
 // of the page that made the call.

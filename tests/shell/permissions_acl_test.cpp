@@ -9,7 +9,8 @@
 
 #include "shell/permissions/builtin_permissions.hpp"
 #include "shell/permissions/capability.hpp"
-#include "shell/permissions/command_authority.hpp"
+#include "shell/permission_check.hpp"
+#include "shell/permissions/access_check.hpp"
 #include "shell/permissions/manifest_expansion.hpp"
 
 namespace tessaloom {
@@ -117,70 +118,72 @@ TEST(ResolvedAccessList, ResolverRefusals) {
   }
 }
 
-TEST(CommandAuthority, ChecksKeyWindowAndOrigin) {
-  const CommandAuthority authority(builtin().granted);
-  const CallSource main{"tessaloom://localhost/index.html", "main", "main"};
+TEST(PermissionCheck, ChecksKeyWindowAndOrigin) {
+  auto authority = shell::build_command_authority();
+  ASSERT_TRUE(authority.ok()) << authority.error();
   struct Row {
     const char* key;
-    CallSource source;
-    std::size_t grants;  // 0: refused
+    const char* window;
+    const char* origin;
+    std::size_t allow_scopes;  // the scope entries handed to the plug-in
+    bool allowed = true;
   };
+  const char* app = "tessaloom://localhost";
   const Row rows[] = {
-      {"plugin:app|version", main, 1},
-      {"plugin:fs|read_file", main, 2},
-      {"plugin:sql|select", main, 2},
-      {"plugin:fs|remove", main, 1},
-      {"plugin:sql|execute", main, 1},
-      {"plugin:process|exit", main, 1},
-      {"plugin:updater|install", main, 1},
-      {"plugin:fs|scope-app-index", main, 1},
-      {"plugin:webview|webview_size", main, 1},
-      {"plugin:window|internal_toggle_maximize", main, 1},
-      {"plugin:credentials|get", main, 1},
-      {"plugin:fs|size", main, 0},
-      {"plugin:opener|open_path", main, 0},
-      {"plugin:window|set_title", main, 0},
-      {"plugin:window|toggle_maximize", main, 0},
-      {"plugin:webview|create_webview_window", main, 0},
-      {"plugin:App|version", main, 0},
-      {"plugin:app|version ", main, 0},
-      {"plugin:app|version", {"tessaloom://localhost", "other", "other"}, 0},
-      {"plugin:app|version", {"tessaloom://localhost/", "main", "main"}, 1},
-      {"plugin:app|version", {"https://example.com/", "main", "main"}, 0},
-      {"plugin:app|version", {"asset://localhost/%2Fhome%2Fu%2Fx.html", "main", "main"}, 0},
-      {"plugin:app|version", {"tessaloom://localhost.example/", "main", "main"}, 0},
-      {"plugin:app|version", {"tessaloom://localhost:8080/", "main", "main"}, 0},
-      {"plugin:app|version", {"tessaloom://user@localhost/", "main", "main"}, 0},
-      {"plugin:app|version", {"", "main", "main"}, 0},
+      {"plugin:app|version", "main", app, 0},
+      {"plugin:fs|read_file", "main", app, 5},
+      {"plugin:opener|open_url", "main", app, 4},
+      {"plugin:sql|select", "main", app, 0},
+      {"plugin:fs|remove", "main", app, 5},
+      {"plugin:sql|execute", "main", app, 0},
+      {"plugin:process|exit", "main", app, 0},
+      {"plugin:updater|install", "main", app, 0},
+      {"plugin:fs|scope-app-index", "main", app, 5},
+      {"plugin:webview|webview_size", "main", app, 0},
+      {"plugin:window|internal_toggle_maximize", "main", app, 0},
+      {"plugin:credentials|get", "main", app, 0},
+      {"plugin:app|version", "main", "tessaloom://localhost/index.html", 0},
+      {"plugin:fs|size", "main", app, 0, false},
+      {"plugin:opener|open_path", "main", app, 0, false},
+      {"plugin:window|set_title", "main", app, 0, false},
+      {"plugin:window|toggle_maximize", "main", app, 0, false},
+      {"plugin:webview|create_webview_window", "main", app, 0, false},
+      {"plugin:App|version", "main", app, 0, false},
+      {"plugin:app|version ", "main", app, 0, false},
+      {"plugin:nothing|at_all", "main", app, 0, false},
+      {"plugin:app|version", "other", app, 0, false},
+      {"plugin:app|version", "main", "https://example.com", 0, false},
+      {"plugin:app|version", "main", "asset://localhost", 0, false},
+      {"plugin:app|version", "main", "tessaloom://localhost.example", 0, false},
+      {"plugin:app|version", "main", "tessaloom://localhost:8080", 0, false},
+      {"plugin:app|version", "main", "tessaloom://user@localhost", 0, false},
+      {"plugin:app|version", "main", "", 0, false},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.key) + " from " + row.source.page_url + " in " + row.source.window_label);
-    const auto decision = authority.check(row.key, row.source);
-    if (row.grants == 0) {
-      ASSERT_FALSE(decision.ok());
-      EXPECT_EQ(decision.error(), "Command " + std::string(row.key) + " not allowed by ACL");
+    SCOPED_TRACE(std::string(row.key) + " from " + row.origin + " in " + row.window);
+    const auto scopes = shell::check_plugin_command(**authority, {row.key, row.window, row.origin});
+    if (!row.allowed) {
+      ASSERT_FALSE(scopes.ok());
+      EXPECT_EQ(scopes.error(), "Command " + std::string(row.key) + " not allowed by ACL");
     } else {
-      ASSERT_TRUE(decision.ok()) << decision.error();
-      EXPECT_EQ(decision->size(), row.grants);
+      ASSERT_TRUE(scopes.ok()) << scopes.error();
+      EXPECT_EQ(scopes->allow.size(), row.allow_scopes);
+      EXPECT_TRUE(scopes->deny.empty());
     }
   }
 }
 
-TEST(CommandAuthority, DeniedGrantsWinAndGlobalScopesAreReachable) {
+TEST(PermissionCheck, GrantsMatchWindowPatternsAndDeniedGrantsWin) {
   AccessControlList list;
   const ResolvedCommand grant{.window_patterns = {"main"}};
   list.allowed_commands["plugin:p|go"] = {grant};
   list.denied_commands["plugin:p|go"] = {grant};
   list.allowed_commands["plugin:p|stay"] = {ResolvedCommand{.window_patterns = {"ma*"}}};
-  const CommandAuthority authority(std::move(list));
-  const CallSource main{"tessaloom://localhost/", "main", "main"};
-  EXPECT_FALSE(authority.check("plugin:p|go", main).ok());
-  EXPECT_TRUE(authority.check("plugin:p|stay", main).ok());
-  EXPECT_TRUE(authority.global_scope("nothing").allow.empty());
-
-  const CommandAuthority builtin_authority(builtin().granted);
-  EXPECT_EQ(builtin_authority.global_scope("opener").allow.size(), 4u);
-  EXPECT_EQ(builtin_authority.global_scope("fs").allow.size(), 5u);
+  list.allowed_commands["plugin:p|view"] = {ResolvedCommand{.webview_patterns = {"inner"}}};
+  EXPECT_FALSE(retained_grants(list, "plugin:p|go", {"tessaloom://localhost", "main", "main"}).ok());
+  EXPECT_TRUE(retained_grants(list, "plugin:p|stay", {"tessaloom://localhost", "mainly", "x"}).ok());
+  EXPECT_TRUE(retained_grants(list, "plugin:p|view", {"tessaloom://localhost", "main", "inner"}).ok());
+  EXPECT_FALSE(retained_grants(list, "plugin:p|view", {"tessaloom://localhost", "main", "main"}).ok());
 }
 
 }  // namespace
