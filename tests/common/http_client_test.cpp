@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,26 @@ TEST(HttpClient, ReportsStatusAndBodyWhateverTheStatusLineSays) {
     EXPECT_EQ(result->body, c.status == 204 ? "" : "body");
     EXPECT_FALSE(result->body_error);
   }
+}
+
+TEST(HttpClient, InterimHeadsAreNotTheAnswerAndGarbledHeadsFail) {
+  RawHttpServer hinted(always("HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" + http_response("201 Created", "ok")));
+  HttpRequest request;
+  request.url = hinted.origin() + "/x";
+  std::vector<long> heads;
+  const auto result = http_stream(
+      request,
+      [&](const HttpHead& head) {
+        heads.push_back(head.status);
+        return true;
+      },
+      [](std::string_view) { return true; });
+  ASSERT_TRUE(result);
+  EXPECT_THAT(heads, ::testing::ElementsAre(201));
+
+  RawHttpServer garbled(always("HELLO THERE\r\n\r\n"));
+  request.url = garbled.origin() + "/x";
+  EXPECT_FALSE(http_fetch(request, kBound));
 }
 
 TEST(HttpClient, BodyCutOffAfterTheHeadIsABodyError) {
@@ -268,6 +290,42 @@ TEST(HttpClient, StreamsTheFinalHeadBeforeTheBodyAndLetsTheSinkStop) {
   ASSERT_TRUE(refused);
   EXPECT_TRUE(refused->abandoned_by_caller);
   EXPECT_FALSE(sink_called);
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(HttpClient, UsesTheProxyFromTheEnvironmentUnlessExcluded) {
+  RawHttpServer proxy(always(http_response("200 OK", "via proxy")));
+  ScopedEnv http_proxy("http_proxy", proxy.origin());
+  HttpRequest request;
+  request.url = "http://127.0.0.2:9/x";  // nothing listens there; only the proxy can answer
+  const auto proxied = http_fetch(request, kBound);
+  ASSERT_TRUE(proxied) << proxied.error();
+  EXPECT_EQ(proxied->body, "via proxy");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests()[0].target, "http://127.0.0.2:9/x");
+
+  ScopedEnv no_proxy("no_proxy", "127.0.0.2");
+  EXPECT_FALSE(http_fetch(request, kBound));
+  EXPECT_EQ(proxy.requests().size(), 1u);
 }
 
 TEST(HttpStatus, ReasonPhraseComesFromTheCode) {
