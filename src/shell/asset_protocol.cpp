@@ -1,0 +1,224 @@
+#include "shell/asset_protocol.hpp"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+
+#include "shell/permissions/permission_model.hpp"
+
+namespace tessaloom {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kAssetOrigin = "asset://localhost";
+
+AssetResponse plain(int status, std::string text) {
+  return AssetResponse{status, "text/plain; charset=utf-8", std::move(text), {}};
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int high = hex_value(text[i + 1]), low = hex_value(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+bool has_dot_dot_component(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto slash = path.find('/', start);
+    const auto end = slash == std::string_view::npos ? path.size() : slash;
+    if (path.substr(start, end - start) == "..") return true;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return false;
+}
+
+// Opens the canonical path refusing any symbolic link on the way, so a folder swapped for a
+// link after the scope check cannot redirect the read.
+int open_without_links(const fs::path& canonical) {
+  open_how how{};
+  how.flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long fd = ::syscall(SYS_openat2, AT_FDCWD, canonical.c_str(), &how, sizeof how);
+  if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+  return ::open(canonical.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool read_exactly(int fd, std::uint64_t offset, std::string& out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+std::optional<std::uint64_t> parse_number(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::optional<ByteRange> parse_single_byte_range(std::string_view header, std::uint64_t size) {
+  header = trim(header);
+  constexpr std::string_view unit = "bytes=";
+  if (header.size() < unit.size()) return std::nullopt;
+  for (std::size_t i = 0; i < unit.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(header[i])) != unit[i]) return std::nullopt;
+  }
+  const std::string_view spec = trim(header.substr(unit.size()));
+  if (spec.find(',') != std::string_view::npos) return std::nullopt;
+  const auto dash = spec.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view first_text = trim(spec.substr(0, dash)), last_text = trim(spec.substr(dash + 1));
+  const ByteRange unsatisfiable{size, size};
+
+  if (first_text.empty()) {  // suffix: the last n bytes
+    const auto count = parse_number(last_text);
+    if (!count) return std::nullopt;
+    if (*count == 0 || size == 0) return unsatisfiable;
+    return ByteRange{size - std::min(*count, size), size - 1};
+  }
+  const auto first = parse_number(first_text);
+  if (!first) return std::nullopt;
+  std::uint64_t last = size == 0 ? 0 : size - 1;
+  if (!last_text.empty()) {
+    const auto given = parse_number(last_text);
+    if (!given || *given < *first) return std::nullopt;
+    last = std::min(*given, last);
+  }
+  if (*first >= size) return unsatisfiable;
+  return ByteRange{*first, last};
+}
+
+std::string_view asset_content_type(std::string_view path) {
+  const auto dot = path.rfind('.');
+  const auto slash = path.rfind('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+    return "application/octet-stream";
+  std::string extension(path.substr(dot + 1));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  static const std::pair<std::string_view, std::string_view> types[] = {
+      {"png", "image/png"},        {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},
+      {"gif", "image/gif"},        {"webp", "image/webp"},      {"bmp", "image/bmp"},
+      {"svg", "image/svg+xml"},    {"avif", "image/avif"},      {"ico", "image/x-icon"},
+      {"mp4", "video/mp4"},        {"m4v", "video/mp4"},        {"webm", "video/webm"},
+      {"mov", "video/quicktime"},  {"mkv", "video/x-matroska"}, {"mp3", "audio/mpeg"},
+      {"wav", "audio/wav"},        {"ogg", "audio/ogg"},        {"oga", "audio/ogg"},
+      {"m4a", "audio/mp4"},        {"aac", "audio/aac"},        {"flac", "audio/flac"},
+      {"opus", "audio/ogg"},       {"json", "application/json"}, {"txt", "text/plain; charset=utf-8"},
+  };
+  for (const auto& [known, type] : types) {
+    if (known == extension) return type;
+  }
+  return "application/octet-stream";
+}
+
+AssetResponse serve_asset_request(const AssetRequest& request, const std::vector<std::string>& scope_patterns,
+                                  const PathVariableResolver& variables) {
+  if (request.method != "GET" && request.method != "HEAD") return plain(405, "Method Not Allowed");
+  std::string_view uri = request.uri;
+  if (!uri.starts_with(kAssetOrigin) || uri.size() == kAssetOrigin.size() || uri[kAssetOrigin.size()] != '/')
+    return plain(403, "Forbidden");
+  std::string_view encoded = uri.substr(kAssetOrigin.size());
+  encoded = encoded.substr(0, encoded.find_first_of("?#"));
+  const auto decoded = percent_decode(encoded);
+  if (!decoded || decoded->find('\0') != std::string::npos) return plain(400, "Bad Request");
+  // "/%2Fhome%2Fx.png" decodes to "//home/x.png"; repeated slashes name the same path.
+  if (has_dot_dot_component(*decoded)) return plain(403, "Forbidden");
+
+  const auto canonical = canonical_existing_path(fs::path(*decoded));
+  if (!canonical) return plain(404, "Not Found");
+  Scope scope;
+  for (const auto& pattern : scope_patterns) scope.allow.push_back(Json{{"path", pattern}});
+  if (!path_scope_allows(scope, *canonical, variables)) return plain(403, "Forbidden");
+
+  const FileDescriptor file(open_without_links(*canonical));
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return plain(404, "Not Found");
+  if (!S_ISREG(info.st_mode)) return plain(404, "Not Found");
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+
+  AssetResponse response{200, std::string(asset_content_type(canonical->native())), {}, {}};
+  response.headers.emplace_back("Accept-Ranges", "bytes");
+  response.headers.emplace_back("Access-Control-Allow-Origin", "tessaloom://localhost");
+  std::uint64_t offset = 0, length = size;
+  if (request.range) {
+    if (const auto range = parse_single_byte_range(*request.range, size)) {
+      if (range->first >= size) {
+        AssetResponse refused = plain(416, "Range Not Satisfiable");
+        refused.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+        return refused;
+      }
+      offset = range->first;
+      length = std::min(range->last - range->first + 1, kMaxAssetRangeBytes);
+      response.status = 206;
+      response.headers.emplace_back("Content-Range", "bytes " + std::to_string(offset) + "-" +
+                                                         std::to_string(offset + length - 1) + "/" +
+                                                         std::to_string(size));
+    }
+  }
+  if (request.method == "HEAD") {
+    response.headers.emplace_back("Content-Length", std::to_string(length));
+    return response;
+  }
+  response.body.resize(length);
+  if (!read_exactly(file.get(), offset, response.body)) return plain(500, "Could not read the file");
+  return response;
+}
+
+}  // namespace tessaloom
