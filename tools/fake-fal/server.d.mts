@@ -1,0 +1,28 @@
+export const REJECTED_KEY: string;
+
+export type RecordedRequest = {
+  method: string;
+  path: string;
+  query: [string, string][];
+  rawQuery: string;
+  headers: Record<string, string | string[] | undefined>;
+  contentType: string;
+  bodySize: number;
+  body?: string;
+};
+
+export type ScriptedReply = { status: number; content_type?: string; body: unknown };
+export type Scenario = { polls?: number; submit?: ScriptedReply; result?: ScriptedReply };
+
+export class FakeFal {
+  origin: string;
+  port: number;
+  requests: RecordedRequest[];
+  scenarios: Map<string, Scenario>;
+  models: unknown[];
+  listen(port?: number): Promise<string>;
+  close(): Promise<void>;
+  reset(): void;
+}
+
+export function startFakeFal(port?: number): Promise<FakeFal>;
