@@ -1,0 +1,72 @@
+#include "media_server/handle_media_request.hpp"
+
+#include <string_view>
+
+#include "media_server/byte_range.hpp"
+#include "media_server/media_file.hpp"
+#include "media_server/media_mime_types.hpp"
+#include "media_server/media_target.hpp"
+
+namespace tessaloom {
+namespace {
+
+MediaResponse file_response(std::string_view type, OpenedMediaFile file, const ByteRange* range) {
+  MediaResponse response;
+  response.headers.emplace_back("Content-Type", std::string(type));
+  FileSlice slice{std::move(file.fd), 0, file.size};
+  if (range) {
+    response.status = 206;
+    response.headers.emplace_back("Content-Range", "bytes " + std::to_string(range->first) + "-" +
+                                                       std::to_string(range->last) + "/" +
+                                                       std::to_string(file.size));
+    slice.offset = range->first;
+    slice.length = range->length();
+  }
+  response.headers.emplace_back("Accept-Ranges", "bytes");
+  response.headers.emplace_back("Access-Control-Allow-Origin", "*");
+  response.file = std::move(slice);
+  return response;
+}
+
+}  // namespace
+
+MediaResponse media_text_response(unsigned status, std::string text) {
+  MediaResponse response;
+  response.status = status;
+  response.headers.emplace_back("Content-Type", kMediaTextType);
+  response.text = std::move(text);
+  return response;
+}
+
+MediaResponse handle_media_request(const MediaRequest& request,
+                                   const Result<std::filesystem::path>& documents_root) {
+  if (!documents_root) return media_text_response(404, kMediaNotFound);
+
+  std::string path = media_path_from_target(request.target);
+  MediaFileOutcome outcome = open_media_file(path, *documents_root);
+  if (auto* error = std::get_if<MediaFileError>(&outcome)) {
+    switch (*error) {
+      case MediaFileError::NotFound: return media_text_response(404, kMediaNotFound);
+      case MediaFileError::CannotRead: return media_text_response(500, kMediaCannotRead);
+      case MediaFileError::CannotOpen: return media_text_response(500, kMediaCannotOpen);
+    }
+  }
+  auto& file = std::get<OpenedMediaFile>(outcome);
+  std::string_view type = media_mime_type(path);
+
+  if (request.range) {
+    RangeOutcome range = evaluate_byte_range(*request.range, file.size);
+    if (std::holds_alternative<UnsatisfiableRange>(range)) {
+      MediaResponse response;
+      response.status = 416;
+      response.headers.emplace_back("Content-Range", "bytes */" + std::to_string(file.size));
+      return response;
+    }
+    if (auto* byte_range = std::get_if<ByteRange>(&range)) {
+      return file_response(type, std::move(file), byte_range);
+    }
+  }
+  return file_response(type, std::move(file), nullptr);
+}
+
+}  // namespace tessaloom

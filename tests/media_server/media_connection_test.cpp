@@ -1,0 +1,195 @@
+// How connections are handled: keep-alive, pipelining, the Host check, limits, and players
+// that stream at the same time or stop reading.
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media_test_support.hpp"
+
+namespace tessaloom::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class MediaConnectionTest : public MediaServerTest {};
+
+TEST_F(MediaConnectionTest, PipelinedRequestsAreAnsweredInOrder) {
+  std::string content = patterned_bytes(3000);
+  auto clip = page_target(write_file("Outputs/clip.mp4", content).string());
+  auto missing = page_target((root_ / "missing.mp4").string());
+
+  TestClient client(port());
+  ASSERT_TRUE(client.send(request("GET", clip, port(), "Range: bytes=0-99\r\n") +
+                          request("GET", missing, port()) +
+                          request("HEAD", clip, port()) +
+                          request("GET", clip, port(), "Range: bytes=-10\r\n") +
+                          request("GET", clip, port())));
+  auto first = client.read_answer();
+  auto second = client.read_answer();
+  auto third = client.read_answer(true);
+  auto fourth = client.read_answer();
+  auto fifth = client.read_answer();
+  ASSERT_TRUE(first && second && third && fourth && fifth);
+  EXPECT_EQ(first->body, content.substr(0, 100));
+  EXPECT_EQ(second->body, "Not found");
+  EXPECT_EQ(third->status, 200u);
+  EXPECT_EQ(fourth->body, content.substr(2990));
+  EXPECT_EQ(fifth->body, content);
+}
+
+TEST_F(MediaConnectionTest, ConnectionHandling) {
+  auto clip = page_target(write_file("Outputs/a.mp4", "abc").string());
+  {
+    // HTTP/1.1 keeps the connection for the next request.
+    TestClient client(port());
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(client.send(request("GET", clip, port())));
+      auto answer = client.read_answer();
+      ASSERT_TRUE(answer);
+      EXPECT_EQ(answer->body, "abc");
+    }
+  }
+  {
+    TestClient client(port());
+    ASSERT_TRUE(client.send(request("GET", clip, port(), "Connection: close\r\n")));
+    auto answer = client.read_answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header("Connection"), "close");
+    EXPECT_TRUE(client.closed_within(5s));
+  }
+  {
+    TestClient client(port());
+    ASSERT_TRUE(client.send("GET " + clip + " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port()) + "\r\n\r\n"));
+    auto answer = client.read_answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, "abc");
+    EXPECT_TRUE(client.closed_within(5s));
+  }
+}
+
+TEST_F(MediaConnectionTest, OnlyTheLoopbackHostIsAnswered) {
+  auto clip = page_target(write_file("Outputs/a.mp4", "abc").string());
+  std::string p = std::to_string(port());
+  const std::vector<std::pair<std::string, unsigned>> cases = {
+      {"Host: 127.0.0.1:" + p + "\r\n", 200},
+      {"Host: localhost:" + p + "\r\n", 200},
+      {"Host: LocalHost:" + p + "\r\n", 200},
+      {"Host: evil.example:" + p + "\r\n", 421},
+      {"Host: 127.0.0.1\r\n", 421},
+      {"Host: 127.0.0.1:1" + p + "\r\n", 421},
+      {"Host: 127.0.0.1:" + p + "\r\nHost: evil.example:" + p + "\r\n", 421},
+      {"", 421},
+  };
+  for (const auto& [host, status] : cases) {
+    SCOPED_TRACE(host);
+    TestClient client(port());
+    ASSERT_TRUE(client.send("GET " + clip + " HTTP/1.1\r\n" + host + "\r\n"));
+    auto answer = client.read_answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, status);
+    if (status != 200) {
+      EXPECT_EQ(answer->body, "Misdirected request");
+      EXPECT_FALSE(answer->header("Access-Control-Allow-Origin"));
+      EXPECT_TRUE(client.closed_within(5s));
+    }
+  }
+}
+
+TEST_F(MediaConnectionTest, OversizedOrMalformedRequestsAreRefused) {
+  {
+    TestClient client(port());
+    ASSERT_TRUE(client.send(request("GET", "/x", port(), "X-Fill: " + std::string(20000, 'a') + "\r\n")));
+    auto answer = client.read_answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 431u);
+    EXPECT_TRUE(client.closed_within(5s));
+  }
+  {
+    TestClient client(port());
+    ASSERT_TRUE(client.send(request("POST", "/x", port(), "Content-Length: 1000000\r\n")));
+    auto answer = client.read_answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 413u);
+  }
+  {
+    TestClient client(port());
+    ASSERT_TRUE(client.send("GARBAGE\r\n\r\n"));
+    auto answer = client.read_answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400u);
+  }
+}
+
+// Large enough that neither answer fits in the socket buffers: a server that answers one
+// connection at a time would never let the second stream start while the first is unread.
+constexpr std::size_t kLargeFile = 48 << 20;
+
+TEST_F(MediaConnectionTest, TwoLargeStreamsPlayAtTheSameTime) {
+  auto first = page_target(write_file("Outputs/first.mp4", patterned_bytes(kLargeFile)).string());
+  auto second = page_target(write_file("Outputs/second.mp4", std::string(kLargeFile, 'b')).string());
+
+  TestClient a(port()), b(port());
+  ASSERT_TRUE(a.send(request("GET", first, port())));
+  ASSERT_TRUE(b.send(request("GET", second, port())));
+  std::size_t got_a = 0, got_b = 0;
+  // Read in turns; each turn must make progress on both.
+  while (got_a < kLargeFile || got_b < kLargeFile) {
+    if (got_a < kLargeFile) {
+      std::size_t n = a.read_raw(1 << 20, 5s);
+      ASSERT_GT(n, 0u) << "first stream stalled at " << got_a;
+      got_a += n;
+    }
+    if (got_b < kLargeFile) {
+      std::size_t n = b.read_raw(1 << 20, 5s);
+      ASSERT_GT(n, 0u) << "second stream stalled at " << got_b;
+      got_b += n;
+    }
+  }
+  // Header bytes come on top of each body.
+  EXPECT_GT(got_a, kLargeFile);
+  EXPECT_GT(got_b, kLargeFile);
+}
+
+TEST_F(MediaConnectionTest, AStalledPlayerHoldsNobodyUpAndIsDroppedAfterTheSendTimeout) {
+  MediaServerOptions options = default_options();
+  options.send_timeout = 500ms;
+  restart(options);
+  auto large = page_target(write_file("Outputs/large.mp4", std::string(kLargeFile, 'x')).string());
+  auto small = page_target(write_file("Outputs/small.mp3", "small").string());
+
+  TestClient paused(port());
+  ASSERT_TRUE(paused.send(request("GET", large, port())));
+  // The paused player reads nothing; another one is still answered at once.
+  for (int i = 0; i < 3; ++i) {
+    HttpAnswer answer = exchange("GET", small);
+    EXPECT_EQ(answer.body, "small");
+  }
+  // Once it has taken nothing for the send timeout, its answer is abandoned.
+  std::this_thread::sleep_for(1500ms);
+  std::size_t received = paused.read_until_closed(10s);
+  EXPECT_LT(received, kLargeFile);
+}
+
+TEST_F(MediaConnectionTest, IdleOrSlowRequestsLoseTheirConnectionAndFreeTheirSlot) {
+  MediaServerOptions options = default_options();
+  options.request_timeout = 300ms;
+  options.max_connections = 1;
+  restart(options);
+  auto small = page_target(write_file("Outputs/small.mp3", "small").string());
+
+  // A client that trickles its header holds the only slot, but only until the timeout.
+  TestClient slow(port());
+  ASSERT_TRUE(slow.send("GET / HTTP/1.1\r\n"));
+  TestClient waiting(port());
+  ASSERT_TRUE(waiting.send(request("GET", small, port())));
+  EXPECT_TRUE(slow.closed_within(5s));
+  auto answer = waiting.read_answer();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body, "small");
+  // Idle keep-alive connections are closed the same way.
+  EXPECT_TRUE(waiting.closed_within(5s));
+}
+
+}  // namespace
+}  // namespace tessaloom::testing
