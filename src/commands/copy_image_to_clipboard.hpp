@@ -3,10 +3,13 @@
 
 #include <string>
 
+#include "common/platform/clipboard.hpp"
 #include "common/result.hpp"
 
 namespace tessaloom {
 
+// Decodes on the blocking pool, then sets the clipboard there in a second job.
 Status copy_image_to_clipboard(const std::string& file_path);
+Status copy_image_to_clipboard(const std::string& file_path, Clipboard& clipboard);
 
 }  // namespace tessaloom
