@@ -85,7 +85,7 @@ Result<T> run_job(std::function<Result<T>()> job) {
 
 }  // namespace
 
-Status copy_image_to_clipboard(const std::string& file_path, Clipboard& clipboard) {
+Status copy_image_file_to(const std::string& file_path, Clipboard& clipboard) {
   struct stat info{};
   if (has_nul(file_path) || ::stat(file_path.c_str(), &info) != 0) {
     return Failure{"File not found: " + file_path};
@@ -98,7 +98,7 @@ Status copy_image_to_clipboard(const std::string& file_path, Clipboard& clipboar
 }
 
 Status copy_image_to_clipboard(const std::string& file_path) {
-  return copy_image_to_clipboard(file_path, platform::system_clipboard());
+  return copy_image_file_to(file_path, platform::system_clipboard());
 }
 
 }  // namespace tessaloom

@@ -10,6 +10,7 @@ namespace tessaloom {
 
 // Decodes on the blocking pool, then sets the clipboard there in a second job.
 Status copy_image_to_clipboard(const std::string& file_path);
-Status copy_image_to_clipboard(const std::string& file_path, Clipboard& clipboard);
+// The same with a given clipboard (tests use their own).
+Status copy_image_file_to(const std::string& file_path, Clipboard& clipboard);
 
 }  // namespace tessaloom

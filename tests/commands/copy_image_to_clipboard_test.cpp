@@ -42,7 +42,7 @@ class CopyImage : public ::testing::Test {
 TEST_F(CopyImage, PutsTheDecodedImageOnTheClipboard) {
   const std::vector<std::uint8_t> rgba = {10, 20, 30, 40, 50, 60, 70, 80};
   // The name says JPEG; the bytes say PNG, and the bytes decide.
-  auto status = copy_image_to_clipboard(file("photo.jpg", test::make_png(1, 2, 6, 8, rgba)), clipboard_);
+  auto status = copy_image_file_to(file("photo.jpg", test::make_png(1, 2, 6, 8, rgba)), clipboard_);
   ASSERT_TRUE(status.ok()) << status.error();
   ASSERT_TRUE(clipboard_.last.has_value());
   EXPECT_EQ(clipboard_.last->width, 1u);
@@ -71,7 +71,7 @@ TEST_F(CopyImage, FailureTexts) {
        "Failed to decode image: Memory limit exceeded"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(copy_image_to_clipboard(c.path, clipboard_).error(), c.error);
+    EXPECT_EQ(copy_image_file_to(c.path, clipboard_).error(), c.error);
   }
   EXPECT_FALSE(clipboard_.last.has_value()) << "the clipboard stays untouched";
 }
@@ -79,11 +79,11 @@ TEST_F(CopyImage, FailureTexts) {
 TEST_F(CopyImage, ClipboardFailuresAreReported) {
   const std::string png = file("a.png", test::make_png(1, 1, 0, 8, {7}));
   clipboard_.refusal = "The clipboard is busy";
-  EXPECT_EQ(copy_image_to_clipboard(png, clipboard_).error(),
+  EXPECT_EQ(copy_image_file_to(png, clipboard_).error(),
             "Failed to copy image to clipboard: The clipboard is busy");
 
   clipboard_.throws = true;
-  auto status = copy_image_to_clipboard(png, clipboard_);
+  auto status = copy_image_file_to(png, clipboard_);
   EXPECT_TRUE(status.error().starts_with("Task join error: task ")) << status.error();
   EXPECT_TRUE(status.error().ends_with(" panicked with message \"clipboard exploded\"")) << status.error();
 }
