@@ -9,7 +9,6 @@ Plugin make_opener_plugin() { return {"opener", {}, {}}; }
 Plugin make_dialog_plugin() { return {"dialog", {}, {}}; }
 Plugin make_fs_plugin() { return {"fs", {}, {}}; }
 Plugin make_process_plugin() { return {"process", {}, {}}; }
-Plugin make_sql_plugin() { return {"sql", {}, {}}; }
 Plugin make_app_plugin() { return {"app", {}, {}}; }
 
 }  // namespace tessaloom::shell

@@ -1,0 +1,218 @@
+#include "shell/plugins/sql/sql_plugin.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "shell/core_plugins.hpp"
+#include "shell/permissions/path_variables.hpp"
+#include "shell/plugins/sql/serial_worker.hpp"
+#include "shell/plugins/sql/sql_database.hpp"
+
+namespace tessaloom::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SqlConnection {
+  fs::path file;
+  std::optional<SqlDatabase> database;  // touched only by jobs on `worker`
+  SerialWorker worker;                  // last: joined before the database closes
+};
+
+// "sqlite:tessaloom.db" -> "tessaloom.db". Only a plain file name: no folders, no URI or
+// in-memory forms, so a page cannot open or create a file anywhere else.
+Result<std::string> database_file_name(const std::string& db) {
+  constexpr std::string_view scheme = "sqlite:";
+  const std::string_view name = std::string_view(db).substr(db.starts_with(scheme) ? scheme.size() : db.size());
+  const bool plain = !name.empty() && name != "." && name != ".." &&
+                     name.find_first_of(std::string_view("/\\:?#\0", 6)) == std::string_view::npos &&
+                     std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20; });
+  if (!db.starts_with(scheme) || !plain)
+    return Failure{"only a plain file name in the application's folder can be opened: " + db};
+  return std::string(name);
+}
+
+class SqlPluginState {
+ public:
+  explicit SqlPluginState(ConfigFolderFn config_folder) : config_folder_(std::move(config_folder)) {}
+
+  ~SqlPluginState() {
+    std::lock_guard lock(mutex_);
+    connections_.clear();  // joins every worker after its queued statements
+  }
+
+  // The connection of a loaded (or loading) database; created on first load.
+  Result<SqlConnection*> connection_for_load(const std::string& db) {
+    auto name = database_file_name(db);
+    if (!name) return name.failure();
+    std::lock_guard lock(mutex_);
+    auto& slot = connections_[db];
+    if (!slot) {
+      auto folder = config_folder_();
+      if (!folder) {
+        connections_.erase(db);
+        return folder.failure();
+      }
+      slot = std::make_shared<SqlConnection>();
+      slot->file = *folder / *name;
+    }
+    return slot.get();
+  }
+
+  SqlConnection* loaded(const std::string& db) {
+    std::lock_guard lock(mutex_);
+    const auto it = connections_.find(db);
+    return it == connections_.end() ? nullptr : it->second.get();
+  }
+
+  // Takes the named connections (all when db is none) out of the map.
+  std::vector<std::shared_ptr<SqlConnection>> take(const std::optional<std::string>& db) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<SqlConnection>> out;
+    for (auto it = connections_.begin(); it != connections_.end();) {
+      if (db && it->first != *db) {
+        ++it;
+        continue;
+      }
+      out.push_back(std::move(it->second));
+      it = connections_.erase(it);
+    }
+    return out;
+  }
+
+ private:
+  ConfigFolderFn config_folder_;
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<SqlConnection>> connections_;
+};
+
+// Runs on the connection's worker: makes the folder and opens the file once.
+Status ensure_open(SqlConnection& connection) {
+  if (connection.database) return success();
+  std::error_code error;
+  fs::create_directories(connection.file.parent_path(), error);
+  if (error || !fs::is_directory(connection.file.parent_path())) return Failure{kCouldNotCreateConfigDir};
+  auto opened = SqlDatabase::open(connection.file);
+  if (!opened) return opened.failure();
+  connection.database.emplace(std::move(*opened));
+  return success();
+}
+
+Result<std::string> text_arg(const Json& args, const char* name, std::string_view command) {
+  const auto it = args.find(name);
+  if (it == args.end() || !it->is_string())
+    return Failure{"invalid args `" + std::string(name) + "` for command `" + std::string(command) +
+                   "`: expected a text"};
+  return it->get<std::string>();
+}
+
+std::string not_loaded(const std::string& db) { return "database " + db + " not loaded"; }
+
+// Destroys connections off the calling thread: each waits for its queued statements.
+void release_later(std::vector<std::shared_ptr<SqlConnection>> connections) {
+  if (connections.empty()) return;
+  std::thread([connections = std::move(connections)]() mutable { connections.clear(); }).detach();
+}
+
+void load(const std::shared_ptr<SqlPluginState>& state, PluginCall call) {
+  auto db = text_arg(call.args, "db", "load");
+  if (!db) return call.respond.reject(db.error());
+  auto connection = state->connection_for_load(*db);
+  if (!connection) return call.respond.reject(connection.error());
+  (*connection)->worker.post([connection = *connection, respond = call.respond, db = *db] {
+    if (auto opened = ensure_open(*connection); !opened) return respond.reject(opened.error());
+    respond.resolve(db);
+  });
+}
+
+template <class Run>
+void run_statement(const std::shared_ptr<SqlPluginState>& state, PluginCall call, std::string_view command,
+                   Run run) {
+  auto db = text_arg(call.args, "db", command);
+  if (!db) return call.respond.reject(db.error());
+  auto query = text_arg(call.args, "query", command);
+  if (!query) return call.respond.reject(query.error());
+  Json values = call.args.contains("values") ? call.args["values"] : Json::array();
+  SqlConnection* connection = state->loaded(*db);
+  if (connection == nullptr) return call.respond.reject(not_loaded(*db));
+  connection->worker.post([connection, respond = call.respond, db = *db, query = std::move(*query),
+                           values = std::move(values), run] {
+    if (!connection->database) return respond.reject(not_loaded(db));
+    auto answer = run(*connection->database, query, values);
+    if (!answer) return respond.reject(answer.error());
+    respond.resolve(*answer);
+  });
+}
+
+void close(const std::shared_ptr<SqlPluginState>& state, PluginCall call) {
+  std::optional<std::string> db;
+  if (const auto it = call.args.find("db"); it != call.args.end() && !it->is_null()) {
+    if (!it->is_string()) return call.respond.reject("invalid args `db` for command `close`: expected a text");
+    db = it->get<std::string>();
+  }
+  auto closing = state->take(db);
+  if (db && closing.empty()) return call.respond.reject(not_loaded(*db));
+  // Answer once every closed connection has finished what was queued before the close.
+  auto remaining = std::make_shared<std::atomic<std::size_t>>(closing.size());
+  if (closing.empty()) call.respond.resolve(true);
+  for (const auto& connection : closing) {
+    connection->worker.post([connection = connection.get(), remaining, respond = call.respond] {
+      connection->database.reset();
+      if (--*remaining == 0) respond.resolve(true);
+    });
+  }
+  release_later(std::move(closing));
+}
+
+Status preload(const std::shared_ptr<SqlPluginState>& state, const Json& settings) {
+  if (!settings.is_object() || !settings.contains("preload")) return success();
+  const Json& list = settings["preload"];
+  if (!list.is_array()) return Failure{"preload must be a list of database names"};
+  for (const auto& entry : list) {
+    if (!entry.is_string()) return Failure{"preload must be a list of database names"};
+    auto connection = state->connection_for_load(entry.get<std::string>());
+    if (!connection) return connection.failure();
+    std::promise<Status> opened;
+    auto result = opened.get_future();
+    (*connection)->worker.post([connection = *connection, &opened] { opened.set_value(ensure_open(*connection)); });
+    if (auto status = result.get(); !status) return status;
+  }
+  return success();
+}
+
+}  // namespace
+
+Plugin make_sql_plugin(ConfigFolderFn config_folder) {
+  auto state = std::make_shared<SqlPluginState>(std::move(config_folder));
+  Plugin plugin{"sql", {}, {}};
+  plugin.commands["load"] = [state](PluginCall call) { load(state, std::move(call)); };
+  plugin.commands["execute"] = [state](PluginCall call) {
+    run_statement(state, std::move(call), "execute",
+                  [](SqlDatabase& database, const std::string& query, const Json& values) -> Result<Json> {
+                    auto outcome = database.execute(query, values);
+                    if (!outcome) return outcome.failure();
+                    return execute_outcome_json(*outcome);
+                  });
+  };
+  plugin.commands["select"] = [state](PluginCall call) {
+    run_statement(state, std::move(call), "select",
+                  [](SqlDatabase& database, const std::string& query, const Json& values) {
+                    return database.select(query, values);
+                  });
+  };
+  plugin.commands["close"] = [state](PluginCall call) { close(state, std::move(call)); };
+  plugin.initialise = [state](PluginHost&, const Json& settings) { return preload(state, settings); };
+  return plugin;
+}
+
+Plugin make_sql_plugin() { return make_sql_plugin([] { return app_config_dir(); }); }
+
+}  // namespace tessaloom::shell
