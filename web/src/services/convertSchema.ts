@@ -1,7 +1,7 @@
 // Converting a model's OpenAPI input and output schemas into a ModelConfig: media
 // inputs become typed ports, prompts and texts become text ports, and the rest
 // becomes editable parameters.
-import type { ModelConfig, OutputType, ParameterSpec, PortSpec, PortType } from "./modelTypes";
+import type { ModelConfig, OutputType, ParameterSpec, PortSpec, PortType } from "../models";
 import {
   findReplicateSchemaIo,
   findSchemaIo,
@@ -105,8 +105,10 @@ function matchesWord(lower: string, words: string[], { prefix }: { prefix: boole
 function toParameterSpec(key: string, property: Schema, doc: unknown, flavour: SchemaFlavour): ParameterSpec | undefined {
   const label = text(property.title) ?? humanizeKey(key);
   const resolved = resolveSchemaType(property, doc, flavour);
-  const hasDefault = Object.hasOwn(property, "default");
-  const withDefault = (spec: ParameterSpec): ParameterSpec => (hasDefault ? { ...spec, defaultValue: property.default } : spec);
+  // Only a plain value can be shown as a default; object or list defaults are left out.
+  const fallback = property.default;
+  const hasDefault = typeof fallback === "string" || typeof fallback === "number" || typeof fallback === "boolean";
+  const withDefault = (spec: ParameterSpec): ParameterSpec => (hasDefault ? { ...spec, defaultValue: fallback } : spec);
   const options = (resolved.enumValues ?? [])
     .filter((value): value is string | number => typeof value === "string" || typeof value === "number")
     .map((value) => ({ value, label: String(value) }));

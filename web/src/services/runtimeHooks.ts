@@ -1,6 +1,7 @@
 // What the generation runtime needs from the rest of the page: the user's key, the
 // gallery's table, the saved-generation notification and the toast area. Wired to
 // the page's stores by default; tests swap them.
+import { useSettingsStore } from "../stores/settingsStore";
 
 export type GenerationRecord = {
   id: string;
@@ -24,7 +25,7 @@ const missing = (what: string) => () => {
 };
 
 const defaults: RuntimeHooks = {
-  falApiKey: () => undefined,
+  falApiKey: () => useSettingsStore.getState().falApiKey,
   insertGeneration: async () => missing("insertGeneration")(),
   notifyGenerationSaved: missing("notifyGenerationSaved"),
   showSuccessToast: () => {},
