@@ -1,0 +1,70 @@
+#include "shell/plugins/updater/update_manifest.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace tessaloom::updater;
+
+namespace {
+
+int compare(const char* a, const char* b) {
+  auto x = parse_semantic_version(a), y = parse_semantic_version(b);
+  EXPECT_TRUE(x && y) << a << " " << b;
+  int c = compare_versions(*x, *y);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+TEST(SemanticVersion, OrdersByPrecedence) {
+  struct Case { const char* a; const char* b; int expected; };
+  for (const auto& c : {Case{"0.1.3", "0.1.4", -1}, Case{"0.2.0", "0.1.9", 1},
+                        Case{"1.0.0", "0.99.99", 1}, Case{"0.1.10", "0.1.9", 1},
+                        Case{"v0.1.3", "0.1.3", 0}, Case{"0.1.3+build.9", "0.1.3", 0},
+                        Case{"1.0.0-alpha", "1.0.0", -1}, Case{"1.0.0-alpha.1", "1.0.0-alpha", 1},
+                        Case{"1.0.0-alpha.beta", "1.0.0-alpha.1", 1},
+                        Case{"1.0.0-beta.11", "1.0.0-beta.2", 1},
+                        Case{"1.0.0-rc.1", "1.0.0-beta.11", 1}}) {
+    EXPECT_EQ(compare(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+  }
+  for (const char* bad : {"", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3-a..b"}) {
+    EXPECT_FALSE(parse_semantic_version(bad)) << bad;
+  }
+}
+
+std::string feed(const std::string& version, const std::string& platforms) {
+  return R"({"version":")" + version + R"(","notes":"Faster canvas\nFixes","pub_date":"2026-12-01T00:00:00Z","platforms":)" +
+         platforms + "}";
+}
+
+const std::string kLinux =
+    R"({"linux-x86_64":{"url":"https://example.invalid/t.tar.gz","signature":"c2ln"}})";
+
+TEST(UpdateFeed, OffersOnlyANewerReleaseForThisPlatform) {
+  auto newer = select_update(feed("0.2.0", kLinux), "0.1.3");
+  ASSERT_TRUE(newer.ok()) << newer.error();
+  ASSERT_TRUE(newer->has_value());
+  const auto& update = **newer;
+  EXPECT_EQ(update.version, "0.2.0");
+  EXPECT_EQ(update.current_version, "0.1.3");
+  EXPECT_EQ(update.download_url, "https://example.invalid/t.tar.gz");
+  EXPECT_EQ(update.body, "Faster canvas\nFixes");
+  auto record = update_to_json(update, 7);
+  EXPECT_EQ(record["available"], true);
+  EXPECT_EQ(record["rid"], 7);
+  EXPECT_EQ(record["date"], "2026-12-01T00:00:00Z");
+
+  for (const char* same_or_older : {"0.1.3", "0.1.2", "0.1.3-beta.1"}) {
+    auto none = select_update(feed(same_or_older, kLinux), "0.1.3");
+    ASSERT_TRUE(none.ok()) << same_or_older;
+    EXPECT_FALSE(none->has_value()) << same_or_older;
+  }
+}
+
+TEST(UpdateFeed, RefusesFeedsItCannotUse) {
+  EXPECT_FALSE(select_update("<html>", "0.1.3").ok());
+  EXPECT_FALSE(select_update(R"({"platforms":{}})", "0.1.3").ok());
+  EXPECT_FALSE(select_update(feed("0.2.0", R"({"windows-x86_64":{"url":"u","signature":"s"}})"),
+                             "0.1.3").ok());
+  EXPECT_FALSE(select_update(feed("0.2.0", R"({"linux-x86_64":{"url":"u"}})"), "0.1.3").ok());
+  EXPECT_FALSE(select_update(feed("0.2.0", R"({"linux-x86_64":{"signature":"s"}})"), "0.1.3").ok());
+}
+
+}  // namespace

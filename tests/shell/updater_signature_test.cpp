@@ -1,0 +1,100 @@
+#include "shell/plugins/updater/signature_check.hpp"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace tessaloom::updater;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+std::string base64(const std::string& bytes) {
+  std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  out.resize(out.size() - 1);  // the terminating NUL
+  return out;
+}
+
+// A key pair and a signed package made with the release signing tool itself.
+class SignedPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tl-sig-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    make_key("key");
+    make_key("other");
+    package = std::string(100000, 'x') + "payload";
+    std::ofstream(dir / "pkg.tar.gz", std::ios::binary) << package;
+    ASSERT_EQ(run("minisign -S -s key.key -m pkg.tar.gz -t 'timestamp:1\tfile:pkg.tar.gz'"), 0);
+    signature = read_file(dir / "pkg.tar.gz.minisig");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  int run(const std::string& command) {
+    return std::system(("cd '" + dir.string() + "' && " + command + " >/dev/null 2>&1").c_str());
+  }
+  void make_key(const std::string& name) {
+    ASSERT_EQ(run("minisign -G -W -p " + name + ".pub -s " + name + ".key"), 0);
+  }
+  PublicKey key(const std::string& name) {
+    auto parsed = parse_public_key(base64(read_file(dir / (name + ".pub"))));
+    EXPECT_TRUE(parsed.ok()) << (parsed.ok() ? "" : parsed.error());
+    return parsed.value();
+  }
+
+  fs::path dir;
+  std::string package;
+  std::string signature;
+};
+
+TEST_F(SignedPackage, AcceptsThePackageItsKeySigned) {
+  auto decoded = decode_signature_field(base64(signature));
+  ASSERT_TRUE(decoded.ok());
+  auto result = verify_package(key("key"), *decoded, package);
+  EXPECT_TRUE(result.ok()) << result.error();
+
+  // Streaming in uneven chunks gives the same verdict.
+  auto verifier = PackageVerifier::begin(key("key"), signature);
+  ASSERT_TRUE(verifier.ok());
+  for (size_t at = 0; at < package.size(); at += 4099) {
+    verifier->update(std::string_view(package).substr(at, 4099));
+  }
+  EXPECT_TRUE(verifier->finish().ok());
+}
+
+TEST_F(SignedPackage, RefusesTamperedPackagesSignaturesAndOtherKeys) {
+  std::string tampered = package;
+  tampered[500] = 'y';
+  EXPECT_EQ(verify_package(key("key"), signature, tampered).error(),
+            "The update package's signature does not match");
+
+  EXPECT_EQ(verify_package(key("other"), signature, package).error(),
+            "The update was signed with a different key");
+
+  std::string forged_comment = signature;
+  forged_comment.replace(forged_comment.find("timestamp:1"), 11, "timestamp:2");
+  EXPECT_EQ(verify_package(key("key"), forged_comment, package).error(),
+            "The update signature's trusted comment does not match");
+
+  EXPECT_FALSE(verify_package(key("key"), "not a signature", package).ok());
+  EXPECT_FALSE(parse_public_key("!!!").ok());
+  EXPECT_FALSE(parse_public_key(base64("untrusted comment: x\nAAAA\n")).ok());
+}
+
+}  // namespace
