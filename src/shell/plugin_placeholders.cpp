@@ -4,7 +4,6 @@
 
 namespace tessaloom::shell {
 
-Plugin make_updater_plugin() { return {"updater", {}, {}}; }
 Plugin make_opener_plugin() { return {"opener", {}, {}}; }
 Plugin make_dialog_plugin() { return {"dialog", {}, {}}; }
 Plugin make_fs_plugin() { return {"fs", {}, {}}; }

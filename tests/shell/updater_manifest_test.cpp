@@ -6,29 +6,6 @@ using namespace tessaloom::updater;
 
 namespace {
 
-int compare(const char* a, const char* b) {
-  auto x = parse_semantic_version(a), y = parse_semantic_version(b);
-  EXPECT_TRUE(x && y) << a << " " << b;
-  int c = compare_versions(*x, *y);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
-TEST(SemanticVersion, OrdersByPrecedence) {
-  struct Case { const char* a; const char* b; int expected; };
-  for (const auto& c : {Case{"0.1.3", "0.1.4", -1}, Case{"0.2.0", "0.1.9", 1},
-                        Case{"1.0.0", "0.99.99", 1}, Case{"0.1.10", "0.1.9", 1},
-                        Case{"v0.1.3", "0.1.3", 0}, Case{"0.1.3+build.9", "0.1.3", 0},
-                        Case{"1.0.0-alpha", "1.0.0", -1}, Case{"1.0.0-alpha.1", "1.0.0-alpha", 1},
-                        Case{"1.0.0-alpha.beta", "1.0.0-alpha.1", 1},
-                        Case{"1.0.0-beta.11", "1.0.0-beta.2", 1},
-                        Case{"1.0.0-rc.1", "1.0.0-beta.11", 1}}) {
-    EXPECT_EQ(compare(c.a, c.b), c.expected) << c.a << " vs " << c.b;
-  }
-  for (const char* bad : {"", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3-a..b"}) {
-    EXPECT_FALSE(parse_semantic_version(bad)) << bad;
-  }
-}
-
 std::string feed(const std::string& version, const std::string& platforms) {
   return R"({"version":")" + version + R"(","notes":"Faster canvas\nFixes","pub_date":"2026-12-01T00:00:00Z","platforms":)" +
          platforms + "}";

@@ -7,22 +7,13 @@
 #include <vector>
 
 #include "common/json.hpp"
+#include "common/semantic_version.hpp"
 #include "common/result.hpp"
 
 namespace tessaloom::updater {
 
 // The feed's key for this build's platform.
 inline constexpr std::string_view kPlatformKey = "linux-x86_64";
-
-struct SemanticVersion {
-  unsigned long long major = 0, minor = 0, patch = 0;
-  std::vector<std::string> pre_release;  // dot-separated identifiers; empty for a release
-};
-
-// "1.2.3", "v1.2.3", "1.2.3-beta.2+build.7" (build metadata is ignored for ordering).
-std::optional<SemanticVersion> parse_semantic_version(std::string_view text);
-// <0, 0, >0 by semantic-version precedence.
-int compare_versions(const SemanticVersion& a, const SemanticVersion& b);
 
 struct AvailableUpdate {
   std::string current_version;
