@@ -1,12 +1,15 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { createBrowserRouter, RouterProvider } from "react-router";
+import "./styles/theme.css";
+import { routes } from "./app/routes";
+import { preparePage } from "./app/start";
 
-function App() {
-  return <h1>Tessaloom</h1>;
-}
-
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+void preparePage().then(() => {
+  const router = createBrowserRouter(routes);
+  createRoot(document.getElementById("root")!).render(
+    <StrictMode>
+      <RouterProvider router={router} />
+    </StrictMode>,
+  );
+});

@@ -1,0 +1,58 @@
+// The frame around every page: the interface scale, the update context and dialog, and the
+// one toast area. It stays mounted across page changes.
+import { useEffect, useMemo, useState } from "react";
+import { Outlet } from "react-router";
+import { invoke } from "../ipc";
+import { shellSettings } from "../ipc";
+import { useSettingsStore } from "../stores/settingsStore";
+import { Toaster } from "../ui/Toaster";
+import { applyInterfaceScale } from "./interfaceScale";
+import { UpdateContext, type UpdateContextValue } from "./update/UpdateContext";
+import { UpdateDialog } from "./update/UpdateDialog";
+import { useUpdateChecker } from "./update/useUpdateChecker";
+
+export function changelogUrl(version?: string | null): string {
+  const base = shellSettings().websiteBase ?? "";
+  return version ? `${base}/changelog/v${version}` : `${base}/changelog`;
+}
+
+export function RootLayout() {
+  const checker = useUpdateChecker();
+  const uiScale = useSettingsStore((s) => s.uiScale);
+  const [updateDialogOpen, setUpdateDialogOpen] = useState(false);
+
+  useEffect(() => applyInterfaceScale(uiScale), [uiScale]);
+
+  const context = useMemo<UpdateContextValue>(
+    () => ({
+      status: checker.status,
+      update: checker.update,
+      progress: checker.progress,
+      isUpdateAvailable: checker.update !== null,
+      openUpdateModal: () => setUpdateDialogOpen(true),
+    }),
+    [checker.status, checker.update, checker.progress],
+  );
+
+  return (
+    <>
+      <UpdateContext.Provider value={context}>
+        <Outlet />
+      </UpdateContext.Provider>
+      {updateDialogOpen && (
+        <UpdateDialog
+          isOpen
+          status={checker.status}
+          update={checker.update}
+          progress={checker.progress}
+          onInstall={() => void checker.installUpdate()}
+          onViewChangelog={() => {
+            invoke("plugin:opener|open_url", { url: changelogUrl(checker.update?.version) }).catch(() => {});
+          }}
+          onOpenChange={setUpdateDialogOpen}
+        />
+      )}
+      <Toaster />
+    </>
+  );
+}

@@ -1,0 +1,137 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useState } from "react";
+import { ModalDialog, ModalDialogContent, ModalDialogFooter, ModalDialogTitle } from "../ui/ModalDialog";
+import { toast } from "../ui/toast";
+import { useSettingsStore } from "../stores/settingsStore";
+import { installFakeIpc } from "../test/fakeIpc";
+import { renderApp } from "../test/renderApp";
+import { applyInterfaceScale } from "./interfaceScale";
+import { preparePage } from "./start";
+import { useUpdateContext } from "./update/UpdateContext";
+
+let root: HTMLElement;
+beforeEach(() => {
+  root = document.createElement("div");
+  root.id = "root";
+  document.body.appendChild(root);
+});
+afterEach(() => {
+  root.remove();
+  vi.useRealTimers();
+});
+
+describe("interface scale", () => {
+  it.each([
+    [1, "scale(1)", "100%"],
+    [0.75, "scale(0.75)", `${100 / 0.75}%`],
+    [1.25, "scale(1.25)", "80%"],
+  ])("scale %s sets %s at %s and is undone", (scale, transform, size) => {
+    const undo = applyInterfaceScale(scale);
+    expect(root.style.transform).toBe(transform);
+    expect(root.style.transformOrigin).toBe("top left");
+    expect([root.style.width, root.style.height]).toEqual([size, size]);
+    undo();
+    expect([root.style.transform, root.style.width, root.style.height]).toEqual(["", "", ""]);
+  });
+
+  it("follows the stored scale while the layout is mounted", () => {
+    useSettingsStore.setState({ uiScale: 1.5 });
+    const { unmount } = renderApp("/models");
+    expect(root.style.transform).toBe("scale(1.5)");
+    act(() => useSettingsStore.getState().setUiScale(0.9));
+    expect(root.style.transform).toBe("scale(0.9)");
+    unmount();
+    expect(root.style.transform).toBe("");
+  });
+});
+
+describe("root layout", () => {
+  it("shows a page directly by its path, with the toast area around it", () => {
+    renderApp("/models");
+    expect(screen.getByText("Model library coming soon.")).toBeTruthy();
+    act(() => void toast.success("Saved", { description: "All good", duration: 50 }));
+    expect(screen.getByRole("status").textContent).toContain("All good");
+  });
+
+  it("refuses the update context outside the root route", () => {
+    function Probe() {
+      useUpdateContext();
+      return null;
+    }
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    expect(() => render(<Probe />)).toThrow("useUpdateContext must be used within the root route");
+  });
+});
+
+describe("ModalDialog", () => {
+  function Harness({ onWheel }: { onWheel(): void }) {
+    const [open, setOpen] = useState(true);
+    return (
+      <div onWheel={onWheel}>
+        <button onClick={() => setOpen(true)}>reopen</button>
+        <ModalDialog open={open} onOpenChange={setOpen}>
+          <ModalDialogContent>
+            <ModalDialogTitle>Hello</ModalDialogTitle>
+            <ModalDialogFooter showCloseButton />
+          </ModalDialogContent>
+        </ModalDialog>
+      </div>
+    );
+  }
+
+  it("closes on Escape, the corner button, the footer button and a press outside", async () => {
+    const user = userEvent.setup();
+    render(<Harness onWheel={() => {}} />);
+    const reopen = () => user.click(screen.getByText("reopen"));
+    expect(screen.getByRole("dialog", { name: "Hello" })).toBeTruthy();
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    await reopen();
+    const closeButtons = screen.getAllByRole("button", { name: "Close" });
+    expect(closeButtons).toHaveLength(2);
+    await user.click(closeButtons[0]!);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    await reopen();
+    await user.click(screen.getAllByRole("button", { name: "Close" })[1]!);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    await reopen();
+    fireEvent.pointerDown(document.querySelector("[data-dialog-overlay]")!);
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("keeps wheel events from what lies behind it", () => {
+    const behind = vi.fn();
+    render(<Harness onWheel={behind} />);
+    fireEvent.wheel(screen.getByRole("dialog"), { deltaY: 100 });
+    fireEvent.wheel(document.querySelector("[data-dialog-overlay]")!, { deltaY: 100 });
+    expect(behind).not.toHaveBeenCalled();
+  });
+});
+
+describe("start", () => {
+  it("waits for the key read, but not forever", async () => {
+    vi.useFakeTimers();
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const ipc = installFakeIpc();
+    let answer: (key: string) => void = () => {};
+    ipc.handle("plugin:credentials|get", ({ provider }) =>
+      provider === "fal" ? new Promise<string>((resolve) => (answer = resolve)) : null,
+    );
+    let ready = false;
+    void preparePage(1000).then(() => (ready = true));
+    await vi.advanceTimersByTimeAsync(999);
+    expect(ready).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(ready).toBe(true);
+    answer("late-key");
+    await vi.waitFor(() => expect(useSettingsStore.getState().falApiKey).toBe("late-key"));
+  });
+
+  it("starts as soon as the keys are read", async () => {
+    installFakeIpc().handle("plugin:credentials|get", ({ provider }) => `${provider}-key`);
+    await preparePage(60_000);
+    expect(useSettingsStore.getState()).toMatchObject({ falApiKey: "fal-key", replicateApiKey: "replicate-key" });
+  });
+});
