@@ -1,5 +1,6 @@
 #include "commands/save_output_commands.hpp"
 
+#include "commands/download_to_file.hpp"
 #include "commands/file_ops.hpp"
 #include "commands/folders.hpp"
 #include "commands/path_text.hpp"
@@ -49,8 +50,19 @@ Result<SaveOutputResponse> save_output_to_disk(const SaveOutputRequest& req) {
   return reply_for(*folder, *placed);
 }
 
-Result<SaveOutputResponse> download_and_save_output(const DownloadAndSaveRequest&) {
-  return Failure{"Downloading outputs is not available in this build"};
+Result<SaveOutputResponse> download_and_save_output(const DownloadAndSaveRequest& req) {
+  auto folder = created_output_folder(req.output_dir);
+  if (!folder) return folder.failure();
+  std::string name = output_file_name(local_time_now(), req.node_id, req.extension);
+
+  const DownloadTexts texts{
+      .request_failed = "Failed to download: ",
+      .body_failed = "Failed to read response body: ",
+      .write_failed = "Failed to write file: ",
+  };
+  auto placed = download_to_file(req.url, *folder, name, texts);
+  if (!placed) return placed.failure();
+  return reply_for(*folder, *placed);
 }
 
 }  // namespace tessaloom

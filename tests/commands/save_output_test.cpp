@@ -119,6 +119,9 @@ TEST_F(SaveOutput, Failures) {
   auto nul = save_output_to_disk({"n", "png", "", std::string("out\0put", 7)});
   EXPECT_TRUE(nul.error().starts_with("Failed to create output directory: ")) << nul.error();
 
+  auto unwritable = save_output_to_disk({"n", "png", "QQ==", "/proc"});
+  EXPECT_TRUE(unwritable.error().starts_with("Failed to write file: ")) << unwritable.error();
+
   if (geteuid() != 0) {
     fs::create_directories(temp_.root() / "locked");
     fs::permissions(temp_.root() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
