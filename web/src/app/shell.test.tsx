@@ -101,6 +101,16 @@ describe("ModalDialog", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
+  it("is named by its title, or by the hidden one without a title", () => {
+    render(
+      <ModalDialog open onOpenChange={() => {}}>
+        <ModalDialogContent showCloseButton={false}>plain</ModalDialogContent>
+      </ModalDialog>,
+    );
+    expect(screen.getByRole("dialog", { name: "Dialog" })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Close" })).toBeNull();
+  });
+
   it("keeps wheel events from what lies behind it", () => {
     const behind = vi.fn();
     render(<Harness onWheel={behind} />);

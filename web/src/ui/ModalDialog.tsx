@@ -6,7 +6,9 @@ import {
   useContext,
   useEffect,
   useId,
+  useLayoutEffect,
   useRef,
+  useState,
   type CSSProperties,
   type HTMLAttributes,
   type ReactNode,
@@ -85,7 +87,15 @@ export function ModalDialogContent({
   ...rest
 }: ModalDialogContentProps) {
   const { close, titleId, descriptionId } = useDialog();
+  const hiddenTitleId = useId();
   const contentRef = useRef<HTMLDivElement>(null);
+  // Named by the visible title when there is one, else by the hidden "Dialog".
+  const [hasTitle, setHasTitle] = useState(true);
+  const [hasDescription, setHasDescription] = useState(true);
+  useLayoutEffect(() => {
+    setHasTitle(document.getElementById(titleId) !== null);
+    setHasDescription(document.getElementById(descriptionId) !== null);
+  }, [titleId, descriptionId]);
 
   // Keep focus inside while open; give it back where it was on close.
   useEffect(() => {
@@ -124,15 +134,17 @@ export function ModalDialogContent({
         ref={contentRef}
         role="dialog"
         aria-modal="true"
-        aria-labelledby={titleId}
-        aria-describedby={descriptionId}
+        aria-labelledby={hasTitle ? titleId : hiddenTitleId}
+        aria-describedby={hasDescription ? descriptionId : undefined}
         tabIndex={-1}
         className={`dialog-content${className ? ` ${className}` : ""}`}
         style={contentStyle}
         onWheel={stopWheel}
         {...rest}
       >
-        <span className="sr-only">Dialog</span>
+        <span id={hiddenTitleId} className="sr-only">
+          Dialog
+        </span>
         {children}
         {showCloseButton && (
           <button type="button" className="icon-btn dialog-close" aria-label="Close" onClick={close}>
