@@ -54,6 +54,9 @@ TEST_F(CopyImage, FailureTexts) {
   const std::string folder = temp_.root().string();
   const std::string fifo = (temp_.root() / "fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Sparse, so it costs no disk: a PNG signature and then more than the decoder may ever need.
+  const std::string oversized = file("oversized.png", "\x89PNG\r\n\x1a\n");
+  std::filesystem::resize_file(oversized, (std::uintmax_t{512} << 20) + 1);
   struct Case {
     std::string path;
     std::string error;
@@ -64,6 +67,7 @@ TEST_F(CopyImage, FailureTexts) {
       {folder, "Failed to read image file: Is a directory (os error 21)"},
       {fifo, "Failed to read image file: Not a regular file"},
       {"/dev/zero", "Failed to read image file: Not a regular file"},
+      {oversized, "Failed to read image file: the file is larger than 512 MiB"},
       {file("empty.png", ""), "Failed to decode image: The image format could not be determined"},
       {file("scan.tif", std::string("II*\0\x08\0\0\0", 8)),
        "Failed to decode image: The image format Tiff is not supported"},
