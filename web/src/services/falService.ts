@@ -55,7 +55,7 @@ function serviceOrigin(): string | null {
   return parseServiceOrigin(shellSettings().falOrigin);
 }
 
-const falFetch: typeof fetch = (input, init) => createFalFetch(fetchImpl, serviceOrigin)(input, init);
+const falFetch = createFalFetch((input, init) => fetchImpl(input, init), serviceOrigin);
 
 function falClient(): FalClient {
   client ??= createFalClient({

@@ -3,6 +3,9 @@ import { autoSaveOutput, runModelEndpoint, uploadLocalMedia } from "./generation
 import { extractMediaUrl } from "./mediaUrls";
 import { setRuntimeHooks, type GenerationRecord } from "./runtimeHooks";
 import { useFakeFal } from "./testing/fakeFal";
+import { onGenerationSaved } from "../db/generationEvents";
+import { serveSqlite } from "../test/sqliteIpc";
+import { useToastStore } from "../ui/toast";
 
 const ctx = useFakeFal();
 let falKey: string | undefined;
@@ -139,6 +142,23 @@ describe("autoSaveOutput", () => {
     expect(lines[1]).toMatch(/^\[auto-save\] Step 2: .*id=g-1, path=\/docs\/Outputs\/a\.wav$/);
     expect(lines.slice(2)).toEqual(["[auto-save] Step 3: SQLite row inserted", "[auto-save] Step 4: GENERATION_COMPLETE emitted"]);
     restore();
+  });
+
+  it("records the row in generations, shows the toast and tells the gallery through the page's own wiring", async () => {
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    const sql = serveSqlite(ctx.ipc);
+    const heard = vi.fn();
+    const stopListening = onGenerationSaved(heard);
+    ctx.ipc.handle("save_generation_result", () => ({ generation_id: "g-7", file_path: "/docs/Outputs/v.mp4", file_name: "v.mp4" }));
+
+    await autoSaveOutput("n7", "https://x/v.mp4", "video", { workflowSnapshot: '{"nodes":[]}' });
+
+    expect(sql.db.prepare("SELECT id, file_path, prompt, model_id, workflow_json, media_type FROM generations").all()).toEqual([
+      { id: "g-7", file_path: "/docs/Outputs/v.mp4", prompt: "", model_id: "", workflow_json: '{"nodes":[]}', media_type: "video" },
+    ]);
+    expect(useToastStore.getState().toasts).toEqual([expect.objectContaining({ kind: "success", title: "Video Saved", duration: 2000 })]);
+    expect(heard).toHaveBeenCalledTimes(1);
+    stopListening();
   });
 
   it("resolves to nothing, without a row or a toast, when the back end rejects", async () => {

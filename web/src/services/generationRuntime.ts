@@ -1,5 +1,6 @@
 // Between the generation nodes and the outside world: keeps the service client
 // keyed, runs endpoints, uploads local media, and saves every result.
+import type { OutputType } from "../models";
 import { readLocalFile, saveGenerationResult } from "./backendCalls";
 import { falQueueRun, falStorageUpload, setFalCredentials, type QueueRunOptions, type RunResult } from "./falService";
 import { describeGenerationError } from "./generationErrors";
@@ -10,7 +11,6 @@ const TOAST_MS = 2000;
 
 export type AutoSaveMeta = { prompt?: string; modelId?: string; workflowSnapshot?: string };
 export type AutoSaveResult = { generationId: string; filePath: string };
-export type MediaTypeWord = "image" | "video" | "audio" | "text";
 
 let lastConfiguredKey: string | undefined;
 const uploadCache = new Map<string, string>();
@@ -66,7 +66,7 @@ function capitalized(word: string): string {
 export async function autoSaveOutput(
   nodeId: string,
   outputUrl: string,
-  mediaType: MediaTypeWord,
+  mediaType: OutputType,
   meta: AutoSaveMeta = {},
 ): Promise<AutoSaveResult | undefined> {
   console.log(

@@ -1,17 +1,12 @@
 // What the generation runtime needs from the rest of the page: the user's key, the
 // gallery's table, the saved-generation notification and the toast area. Wired to
 // the page's stores by default; tests swap them.
+import { notifyGenerationSaved } from "../db/generationEvents";
+import { insertGeneration, type GenerationRecord } from "../db/generations";
 import { useSettingsStore } from "../stores/settingsStore";
+import { toast } from "../ui/toast";
 
-export type GenerationRecord = {
-  id: string;
-  filePath: string;
-  prompt: string;
-  modelId: string;
-  workflowJson: string;
-  mediaType: string;
-  createdAt: number;
-};
+export type { GenerationRecord };
 
 export type RuntimeHooks = {
   falApiKey(): string | null | undefined;
@@ -20,15 +15,13 @@ export type RuntimeHooks = {
   showSuccessToast(text: string, durationMs: number): void;
 };
 
-const missing = (what: string) => () => {
-  throw new Error(`${what} is not wired`);
-};
-
 const defaults: RuntimeHooks = {
   falApiKey: () => useSettingsStore.getState().falApiKey,
-  insertGeneration: async () => missing("insertGeneration")(),
-  notifyGenerationSaved: missing("notifyGenerationSaved"),
-  showSuccessToast: () => {},
+  insertGeneration,
+  notifyGenerationSaved,
+  showSuccessToast: (text, durationMs) => {
+    toast.success(text, { duration: durationMs });
+  },
 };
 
 let hooks: RuntimeHooks = defaults;
