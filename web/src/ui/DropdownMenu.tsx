@@ -14,12 +14,16 @@ export interface DropdownMenuProps {
   trigger: ReactNode;
   items: MenuEntry[];
   triggerClassName?: string;
+  onOpenChange?(open: boolean): void;
 }
 
 const stop = (event: SyntheticEvent) => event.stopPropagation();
 
-export function DropdownMenu({ label, trigger, items, triggerClassName }: DropdownMenuProps) {
+export function DropdownMenu({ label, trigger, items, triggerClassName, onOpenChange }: DropdownMenuProps) {
   const [open, setOpen] = useState(false);
+  const onOpenChangeRef = useRef(onOpenChange);
+  onOpenChangeRef.current = onOpenChange;
+  useEffect(() => onOpenChangeRef.current?.(open), [open]);
   const menuId = useId();
   const rootRef = useRef<HTMLDivElement>(null);
   const triggerRef = useRef<HTMLButtonElement>(null);

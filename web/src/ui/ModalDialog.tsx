@@ -153,7 +153,8 @@ export function ModalDialogContent({
         )}
       </div>
     </div>,
-    document.body,
+    // Inside #root, so dialogs follow the interface scale like everything else.
+    document.getElementById("root") ?? document.body,
   );
 }
 

@@ -27,6 +27,7 @@ export interface WorkflowCardProps {
 
 function WorkflowCardView({ project, layout, onOpen, onRename, onDuplicate, onDelete }: WorkflowCardProps) {
   const [renaming, setRenaming] = useState(false);
+  const [menuOpen, setMenuOpen] = useState(false);
   const [editedName, setEditedName] = useState(project.name);
   const inputRef = useRef<HTMLInputElement>(null);
   const openTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
@@ -111,6 +112,7 @@ function WorkflowCardView({ project, layout, onOpen, onRename, onDuplicate, onDe
     <DropdownMenu
       label={`Actions for ${project.name}`}
       triggerClassName="icon-btn workflow-menu-button"
+      onOpenChange={setMenuOpen}
       trigger={<MoreHorizontal size={16} />}
       items={[
         { label: "Rename", icon: <Pencil size={14} />, onSelect: startRenaming },
@@ -131,6 +133,7 @@ function WorkflowCardView({ project, layout, onOpen, onRename, onDuplicate, onDe
       aria-label={`Open ${project.name}`}
       className={`workflow-card workflow-card-${layout}`}
       data-renaming={renaming || undefined}
+      data-menu-open={menuOpen || undefined}
       onClick={onClick}
       onDoubleClick={onDoubleClick}
       onKeyDown={onKeyDown}
