@@ -2,8 +2,7 @@
 // one toast area. It stays mounted across page changes.
 import { useEffect, useMemo, useState } from "react";
 import { Outlet } from "react-router";
-import { invoke } from "../ipc";
-import { shellSettings } from "../ipc";
+import { invoke, shellSettings } from "../ipc";
 import { useSettingsStore } from "../stores/settingsStore";
 import { Toaster } from "../ui/Toaster";
 import { applyInterfaceScale } from "./interfaceScale";

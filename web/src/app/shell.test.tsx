@@ -139,6 +139,21 @@ describe("start", () => {
     await vi.waitFor(() => expect(useSettingsStore.getState().falApiKey).toBe("late-key"));
   });
 
+  it("keeps a key set while the late read was pending", async () => {
+    const ipc = installFakeIpc();
+    let answer: (key: string) => void = () => {};
+    ipc.handle("plugin:credentials|get", ({ provider }) =>
+      provider === "fal" ? new Promise<string>((resolve) => (answer = resolve)) : null,
+    );
+    ipc.handle("plugin:credentials|set", () => null);
+    useSettingsStore.setState({ falApiKey: null });
+    const reading = preparePage(60_000);
+    useSettingsStore.getState().setFalApiKey("typed-now");
+    answer("stale");
+    await reading;
+    expect(useSettingsStore.getState().falApiKey).toBe("typed-now");
+  });
+
   it("starts as soon as the keys are read", async () => {
     installFakeIpc().handle("plugin:credentials|get", ({ provider }) => `${provider}-key`);
     await preparePage(60_000);

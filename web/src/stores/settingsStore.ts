@@ -141,9 +141,11 @@ export async function loadApiKeys(): Promise<void> {
         useSettingsStore.setState({ [FIELD[provider]]: legacy });
         return;
       }
+      const before = useSettingsStore.getState()[FIELD[provider]];
       try {
         const key = await readCredential(provider);
-        useSettingsStore.setState({ [FIELD[provider]]: key });
+        // A read that ends late must not undo a key the user set meanwhile.
+        if (useSettingsStore.getState()[FIELD[provider]] === before) useSettingsStore.setState({ [FIELD[provider]]: key });
       } catch (failure) {
         console.error(`[settings] could not read the ${provider} key: ${errorText(failure)}`);
         useSettingsStore.setState({ credentialError: errorText(failure) });
