@@ -152,8 +152,7 @@ void append_scalar(std::string& out, const Json& value) {
     case Json::value_t::number_integer: append_integer(out, value.get<std::int64_t>()); break;
     case Json::value_t::number_float: append_json_float(out, value.get<double>()); break;
     case Json::value_t::string: append_escaped(out, value.get_ref<const std::string&>()); break;
-    case Json::value_t::binary: out.append("null"); break;  // never produced by parsing
-    default: break;
+    default: out.append("null"); break;  // binary and discarded: never produced by parsing
   }
 }
 

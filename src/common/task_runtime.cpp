@@ -1,6 +1,9 @@
 #include "common/task_runtime.hpp"
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <system_error>
 #include <thread>
 

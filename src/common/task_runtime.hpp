@@ -5,14 +5,11 @@
 // escapes a job is caught and reported on standard error; it never ends the process.
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
