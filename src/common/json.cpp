@@ -1,6 +1,5 @@
 #include "common/json.hpp"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>

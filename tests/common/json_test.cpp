@@ -93,6 +93,18 @@ TEST(WriteJson, FloatsReadBackToTheSameValue) {
   }
 }
 
+TEST(WriteJson, EveryWellFormedTextReadsBackUnchanged) {
+  std::string all_ascii;
+  for (int c = 0; c < 0x80; ++c) all_ascii.push_back(static_cast<char>(c));
+  for (std::string text : {all_ascii, std::string("\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"),
+                           std::string("\xE2\x80\xA8 \xEF\xBB\xBF \xC3\xA9\\u0041")}) {
+    Json object{{text, text}};
+    auto back = parse_json_strict(write_json(object));
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value(), object);
+  }
+}
+
 TEST(WriteJson, TextThatIsNotUtf8IsReplacedNotThrown) {
   EXPECT_EQ(json_quote("a\xFF" "b"), "\"a\xEF\xBF\xBD" "b\"");
   EXPECT_EQ(json_quote("\xE2\x82"), "\"\xEF\xBF\xBD\"");  // one truncated sequence, one mark
