@@ -1,3 +1,4 @@
+import { act, renderHook } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { REJECTED_KEY } from "../../../tools/fake-fal/server.mjs";
 import { CuratedCatalog, dynamicConfigHandle, resolveModelConfig, type ModelConfig } from "../models";
@@ -6,6 +7,8 @@ import { fetchFalModel, searchFalModels } from "./modelSearch";
 import { importFalModel, importFalModelWithEdit, importReplicateModel } from "./schemaImporters";
 import { SchemaImportTrigger } from "./schemaImportTrigger";
 import { useFakeFal } from "./testing/fakeFal";
+import { useEnsureModelSchema } from "./useEnsureModelSchema";
+import { useSettingsStore } from "../stores/settingsStore";
 
 const ctx = useFakeFal();
 const KEY = "k1";
@@ -217,5 +220,21 @@ describe("schema import trigger", () => {
     await vi.waitFor(() => expect(dynamicConfigHandle.has("fal:fal-ai/flux/dev")).toBe(true));
     t.dispose();
     expect(landed.count).toBe(0);
+  });
+});
+
+describe("useEnsureModelSchema", () => {
+  it("raises the counter once the view's import lands and the config resolves with parameters", async () => {
+    act(() => useSettingsStore.setState({ falApiKey: KEY }));
+    const ref = { provider: "fal", id: "fal-ai/flux/dev" } as const;
+    const view = renderHook(({ model }) => useEnsureModelSchema(model), { initialProps: { model: ref } });
+    expect(view.result.current).toBe(0);
+    await vi.waitFor(() => expect(view.result.current).toBe(1));
+    expect(resolveModelConfig(ref)?.parameters.length).toBeGreaterThan(0);
+
+    view.rerender({ model: { ...ref } });
+    expect(view.result.current).toBe(1);
+    expect(searches()).toHaveLength(1);
+    view.unmount();
   });
 });
