@@ -62,9 +62,14 @@ MediaResponse handle_media_request(const MediaRequest& request,
       response.headers.emplace_back("Content-Range", "bytes */" + std::to_string(file.size));
       return response;
     }
-    if (auto* byte_range = std::get_if<ByteRange>(&range)) {
+    // A range whose first byte cannot be read is dropped for the whole file.
+    auto* byte_range = std::get_if<ByteRange>(&range);
+    if (byte_range && media_file_readable_at(file.fd.get(), byte_range->first)) {
       return file_response(type, std::move(file), byte_range);
     }
+  }
+  if (file.size > 0 && !media_file_readable_at(file.fd.get(), 0)) {
+    return media_text_response(500, kMediaFailedToRead);
   }
   return file_response(type, std::move(file), nullptr);
 }

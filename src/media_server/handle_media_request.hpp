@@ -18,6 +18,7 @@ namespace tessaloom {
 inline constexpr const char* kMediaNotFound = "Not found";
 inline constexpr const char* kMediaCannotRead = "Cannot read file";
 inline constexpr const char* kMediaCannotOpen = "Cannot open file";
+inline constexpr const char* kMediaFailedToRead = "Failed to read file";
 inline constexpr const char* kMediaTextType = "text/plain; charset=UTF-8";
 
 struct MediaRequest {

@@ -1,5 +1,6 @@
 #include "media_server/media_file.hpp"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -34,6 +35,15 @@ std::optional<std::filesystem::path> descriptor_path(int fd) {
 bool path_is_within(const std::filesystem::path& path, const std::filesystem::path& root) {
   auto [root_end, path_end] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
   return root_end == root.end();
+}
+
+bool media_file_readable_at(int fd, std::uint64_t offset) {
+  char byte;
+  for (;;) {
+    ssize_t n = ::pread(fd, &byte, 1, static_cast<off_t>(offset));
+    if (n >= 0) return n == 1;
+    if (errno != EINTR) return false;
+  }
 }
 
 MediaFileOutcome open_media_file(std::string_view path, const std::filesystem::path& root) {

@@ -27,6 +27,10 @@ using MediaFileOutcome = std::variant<OpenedMediaFile, MediaFileError>;
 
 MediaFileOutcome open_media_file(std::string_view path, const std::filesystem::path& root);
 
+// Whether the file gives a byte at offset: the answer's status is sent before its body, so a
+// file that cannot be read is caught here rather than as a cut-off body.
+bool media_file_readable_at(int fd, std::uint64_t offset);
+
 // Both paths canonical: true when path is root or lies below it, compared component by
 // component (so ".../Tessaloom2" is not inside ".../Tessaloom").
 bool path_is_within(const std::filesystem::path& path, const std::filesystem::path& root);

@@ -4,6 +4,8 @@
 #include <errno.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <condition_variable>
@@ -60,6 +62,13 @@ Result<std::uint16_t> bound_port(int fd) {
 }
 
 void run_connection(std::shared_ptr<MediaServerState> state, int fd) {
+  // sendfile has no MSG_NOSIGNAL: a player that hangs up mid-answer would otherwise raise
+  // SIGPIPE and end the whole process. Blocked here, it stays pending on this thread only.
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+
   serve_media_connection(fd, state->options, state->port);
   std::lock_guard lock(state->mutex);
   // Closed under the lock, so stopping never shuts down a number the system has reused.
@@ -74,7 +83,7 @@ bool accept_error_is_transient(int error) {
          error == ENFILE || error == ENOBUFS || error == ENOMEM || error == EPERM;
 }
 
-void accept_loop(std::shared_ptr<MediaServerState> state) {
+void media_server_loop(std::shared_ptr<MediaServerState> state) {
   for (;;) {
     {
       std::unique_lock lock(state->mutex);
@@ -133,7 +142,7 @@ Result<std::unique_ptr<MediaServer>> MediaServer::start(MediaServerOptions optio
 
   std::unique_ptr<MediaServer> server(new MediaServer(state));
   try {
-    server->acceptor_ = std::thread(accept_loop, state);
+    server->acceptor_ = std::thread(media_server_loop, state);
   } catch (const std::system_error& error) {
     return start_failure(error.what());
   }

@@ -171,6 +171,23 @@ TEST_F(MediaConnectionTest, AStalledPlayerHoldsNobodyUpAndIsDroppedAfterTheSendT
   EXPECT_LT(received, kLargeFile);
 }
 
+TEST_F(MediaConnectionTest, APlayerLeavingMidStreamEndsOnlyItsOwnAnswer) {
+  auto large = page_target(write_file("Outputs/large.mp4", std::string(kLargeFile, 'x')).string());
+  for (int i = 0; i < 3; ++i) {
+    TestClient leaving(port());
+    ASSERT_TRUE(leaving.send(request("GET", large, port())));
+    ASSERT_GT(leaving.read_raw(1 << 20, 5s), 0u);
+  }  // closed with most of the body unsent
+  for (int i = 0; i < 20; ++i) {
+    TestClient gone(port());
+    ASSERT_TRUE(gone.send(request("GET", large, port())));
+    gone.shutdown_both();  // gone before the answer starts
+  }
+  std::this_thread::sleep_for(200ms);
+  HttpAnswer answer = exchange("GET", large, "Range: bytes=0-9\r\n");
+  EXPECT_EQ(answer.body, "xxxxxxxxxx");
+}
+
 TEST_F(MediaConnectionTest, IdleOrSlowRequestsLoseTheirConnectionAndFreeTheirSlot) {
   MediaServerOptions options = default_options();
   options.request_timeout = 300ms;

@@ -63,6 +63,8 @@ bool TestClient::send(std::string_view bytes) {
   return true;
 }
 
+void TestClient::shutdown_both() { ::shutdown(fd_.get(), SHUT_RDWR); }
+
 namespace {
 
 // Appends what arrives before the deadline; false on close, error or timeout.

@@ -2,6 +2,7 @@
 // A temporary Documents folder with a media server serving it, and a raw-socket client that
 // reads answers with a deadline so a server fault fails a test instead of hanging it.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +34,7 @@ class TestClient {
   explicit TestClient(std::uint16_t port);
 
   bool send(std::string_view bytes);
+  void shutdown_both();
   // The next answer on this connection; head says it carries no body. nullopt when the
   // connection ended or nothing complete arrived in time.
   std::optional<HttpAnswer> read_answer(bool head = false,
@@ -74,7 +76,7 @@ class MediaServerTest : public ::testing::Test {
 
   std::filesystem::path temp_;   // the fake home
   std::filesystem::path root_;   // temp_/Documents/Tessaloom
-  bool documents_available_ = true;
+  std::atomic<bool> documents_available_{true};
   std::unique_ptr<MediaServer> server_;
   std::uint16_t port() const { return server_->port(); }
 };
