@@ -1,16 +1,10 @@
 #include "shell/asset_protocol.hpp"
 
-#include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 
+#include "shell/permissions/checked_file.hpp"
 #include "shell/permissions/permission_model.hpp"
 
 namespace tessaloom {
@@ -58,42 +52,6 @@ bool has_dot_dot_component(std::string_view path) {
     start = slash + 1;
   }
   return false;
-}
-
-// Opens the canonical path refusing any symbolic link on the way, so a folder swapped for a
-// link after the scope check cannot redirect the read.
-int open_without_links(const fs::path& canonical) {
-  open_how how{};
-  how.flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW;
-  how.resolve = RESOLVE_NO_SYMLINKS;
-  const long fd = ::syscall(SYS_openat2, AT_FDCWD, canonical.c_str(), &how, sizeof how);
-  if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
-  return ::open(canonical.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-bool read_exactly(int fd, std::uint64_t offset, std::string& out) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
 }
 
 std::optional<std::uint64_t> parse_number(std::string_view text) {
@@ -187,11 +145,9 @@ AssetResponse serve_asset_request(const AssetRequest& request, const std::vector
   for (const auto& pattern : scope_patterns) scope.allow.push_back(Json{{"path", pattern}});
   if (!path_scope_allows(scope, *canonical, variables)) return plain(403, "Forbidden");
 
-  const FileDescriptor file(open_without_links(*canonical));
-  struct stat info {};
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return plain(404, "Not Found");
-  if (!S_ISREG(info.st_mode)) return plain(404, "Not Found");
-  const auto size = static_cast<std::uint64_t>(info.st_size);
+  auto file = CheckedFile::open(*canonical);
+  if (!file || !file->is_regular()) return plain(404, "Not Found");
+  const std::uint64_t size = file->size();
 
   AssetResponse response{200, std::string(asset_content_type(canonical->native())), {}, {}};
   response.headers.emplace_back("Accept-Ranges", "bytes");
@@ -216,8 +172,9 @@ AssetResponse serve_asset_request(const AssetRequest& request, const std::vector
     response.headers.emplace_back("Content-Length", std::to_string(length));
     return response;
   }
-  response.body.resize(length);
-  if (!read_exactly(file.get(), offset, response.body)) return plain(500, "Could not read the file");
+  auto body = file->read(offset, length);
+  if (!body) return plain(500, "Could not read the file");
+  response.body = std::move(*body);
   return response;
 }
 

@@ -4,10 +4,6 @@
 
 namespace tessaloom::shell {
 
-Plugin make_opener_plugin() { return {"opener", {}, {}}; }
 Plugin make_dialog_plugin() { return {"dialog", {}, {}}; }
-Plugin make_fs_plugin() { return {"fs", {}, {}}; }
-Plugin make_process_plugin() { return {"process", {}, {}}; }
-Plugin make_app_plugin() { return {"app", {}, {}}; }
 
 }  // namespace tessaloom::shell
