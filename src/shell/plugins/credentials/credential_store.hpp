@@ -1,0 +1,28 @@
+#pragma once
+// Where the two API keys live: the desktop's protected credential storage. The plug-in talks
+// to this interface; the Secret Service implementation is the real one, tests add a fake.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/result.hpp"
+
+namespace tessaloom {
+
+class CredentialStore {
+ public:
+  virtual ~CredentialStore() = default;
+  // The stored key, or nullopt when there is none.
+  virtual Result<std::optional<std::string>> get(const std::string& provider) = 0;
+  virtual Status set(const std::string& provider, const std::string& key) = 0;
+  // Succeeds when nothing was stored.
+  virtual Status remove(const std::string& provider) = 0;
+};
+
+// The Secret Service over D-Bus (GNOME Keyring, KWallet ...), through libsecret: one item per
+// provider in the default collection. Calls block: run them off the main thread. When no
+// service answers, every call fails and nothing is kept anywhere else.
+std::shared_ptr<CredentialStore> make_secret_service_store();
+
+}  // namespace tessaloom

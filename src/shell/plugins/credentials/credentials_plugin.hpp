@@ -1,0 +1,16 @@
+#pragma once
+// The credentials plug-in: get, set and delete of the API keys of "fal" and "replicate" in the
+// protected credential storage. get answers the key or null. Keys never appear in a failure
+// text, a log line or anywhere outside the store.
+
+#include <memory>
+
+#include "shell/plugin.hpp"
+#include "shell/plugins/credentials/credential_store.hpp"
+
+namespace tessaloom::shell {
+
+Plugin make_credentials_plugin(std::shared_ptr<CredentialStore> store);
+Plugin make_credentials_plugin();  // on the Secret Service
+
+}  // namespace tessaloom::shell

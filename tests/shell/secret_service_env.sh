@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs a test program on a private D-Bus session bus, in a throw-away home:
+#   keyring  with GNOME Keyring serving the Secret Service, its login keyring unlocked by a test password
+#   none     with no Secret Service at all (a bus that activates nothing)
+set -euo pipefail
+mode=$1
+shift
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export HOME=$tmp/home XDG_DATA_HOME=$tmp/home/.local/share XDG_CONFIG_HOME=$tmp/home/.config
+export XDG_CACHE_HOME=$tmp/home/.cache XDG_RUNTIME_DIR=$tmp/run TESSALOOM_TEST_HOME=$tmp/home
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY
+
+case "$mode" in
+  keyring)
+    exec dbus-run-session -- bash -c '
+      printf %s tessaloom-test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+      TESSALOOM_TEST_SECRET_SERVICE=keyring exec "$@"' _ "$@"
+    ;;
+  none)
+    cat >"$tmp/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=$tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+CONF
+    TESSALOOM_TEST_SECRET_SERVICE=none exec dbus-run-session --config-file="$tmp/bus.conf" -- "$@"
+    ;;
+  *)
+    echo "usage: $0 keyring|none program [arguments]" >&2
+    exit 2
+    ;;
+esac
