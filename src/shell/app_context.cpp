@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "common/app_version.hpp"
 #include "shell/default_window_icon.hpp"
 #include "shell/update_feed.hpp"
 
@@ -64,7 +65,7 @@ std::string to_string(const SemanticVersion& version) {
 Result<AppContext> build_generated_context(EmbeddedAssetTable assets) {
   ShellConfig config;
   config.product_name = "Tessaloom";
-  config.version = "0.1.3";
+  config.version = std::string(app_version());
   config.identifier = "com.tessaloom.app";
   config.windows.push_back(main_window_settings());
   config.security.asset_scope.patterns = {"$DOCUMENT/Tessaloom/Uploads/**",
@@ -81,7 +82,7 @@ Result<AppContext> build_generated_context(EmbeddedAssetTable assets) {
   config.plugins.emplace("sql", Json{{"preload", Json::array({"sqlite:tessaloom.db"})}});
   config.plugins.emplace("fs", Json{{"requireLiteralLeadingDot", false}});
 
-  auto version = parse_semantic_version("0.1.3");
+  auto version = parse_semantic_version(std::string(app_version()));
   if (!version) return version.failure();
 
   AppContext context;

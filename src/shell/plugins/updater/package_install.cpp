@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/platform/installed_program.hpp"
+
 namespace tessaloom::updater {
 namespace fs = std::filesystem;
 namespace {
@@ -124,10 +126,9 @@ Status write_entry(gzFile archive, const fs::path& target, unsigned long long si
 }  // namespace
 
 Result<fs::path> installed_program_dir() {
-  std::error_code error;
-  auto exe = fs::read_symlink("/proc/self/exe", error);
-  if (error) return Failure{"Cannot find the installed program: " + error.message()};
-  return exe.parent_path();
+  const auto& exe = platform::installed_program_path();
+  if (!exe) return Failure{"Cannot find the installed program"};
+  return exe->parent_path();
 }
 
 Status install_package(const fs::path& package_file, const fs::path& install_dir) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 
+#include "common/app_version.hpp"
 #include "common/http_client.hpp"
 #include "common/settings.hpp"
 #include "common/task_runtime.hpp"
@@ -215,7 +216,8 @@ Plugin make_updater_plugin() {
   return updater::make_updater_plugin([] {
     auto settings = current_settings();
     return updater::UpdaterEnvironment{settings.update_endpoint, settings.update_public_key,
-                                       TESSALOOM_VERSION, &updater::installed_program_dir};
+                                       std::string(app_version()),
+                                       &updater::installed_program_dir};
   });
 }
 
