@@ -4,6 +4,5 @@
 
 namespace tessaloom::shell {
 
-Plugin make_dialog_plugin() { return {"dialog", {}, {}}; }
 
 }  // namespace tessaloom::shell
