@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "commands/folders.hpp"
 #include "media_server/media_connection.hpp"
 #include "media_server/unique_fd.hpp"
 
@@ -130,6 +131,7 @@ void media_server_loop(std::shared_ptr<MediaServerState> state) {
 MediaServer::MediaServer(std::shared_ptr<MediaServerState> state) : state_(std::move(state)) {}
 
 Result<std::unique_ptr<MediaServer>> MediaServer::start(MediaServerOptions options) {
+  if (!options.documents_root) options.documents_root = [] { return app_documents_dir(); };
   auto listener = bind_loopback(options.port);
   if (!listener) return listener.failure();
   auto port = bound_port(listener->get());

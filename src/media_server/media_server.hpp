@@ -18,7 +18,7 @@ namespace tessaloom {
 inline constexpr const char* kMediaServerStartFailure = "Failed to start media file server";
 
 struct MediaServerOptions {
-  // The served folder, looked up again for every request.
+  // The served folder, looked up again for every request; app_documents_dir when unset.
   std::function<Result<std::filesystem::path>()> documents_root;
   // How long a connection may take to deliver its next complete request header.
   std::chrono::milliseconds request_timeout{15000};

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <string>
 
-#include "commands/folders.hpp"
 #include "media_server/media_server.hpp"
 #include "media_server/media_server_port.hpp"
 
@@ -15,9 +14,7 @@ Result<std::uint16_t> start_media_server() {
   std::lock_guard lock(once);
   if (auto port = media_server_port()) return *port;
 
-  MediaServerOptions options;
-  options.documents_root = [] { return app_documents_dir(); };
-  auto server = MediaServer::start(std::move(options));
+  auto server = MediaServer::start(MediaServerOptions{});
   if (!server) return server.failure();
 
   std::uint16_t port = (*server)->port();
