@@ -2,21 +2,18 @@
 // one toast area. It stays mounted across page changes.
 import { useEffect, useMemo, useState } from "react";
 import { Outlet } from "react-router";
-import { invoke, shellSettings } from "../ipc";
 import { useSettingsStore } from "../stores/settingsStore";
 import { Toaster } from "../ui/Toaster";
 import { applyInterfaceScale } from "./interfaceScale";
 import { UpdateContext, type UpdateContextValue } from "./update/UpdateContext";
-import { UpdateDialog } from "./update/UpdateDialog";
-import { useUpdateChecker } from "./update/useUpdateChecker";
-
-export function changelogUrl(version?: string | null): string {
-  const base = shellSettings().websiteBase ?? "";
-  return version ? `${base}/changelog/v${version}` : `${base}/changelog`;
-}
+import { openChangelog } from "../updates/changelog";
+import { UpdateDialog } from "../updates/UpdateDialog";
+import { useUpdateChecker } from "../updates/useUpdateChecker";
+import { useVersionAnnouncement } from "../updates/useVersionAnnouncement";
 
 export function RootLayout() {
   const checker = useUpdateChecker();
+  useVersionAnnouncement();
   const uiScale = useSettingsStore((s) => s.uiScale);
   const [updateDialogOpen, setUpdateDialogOpen] = useState(false);
 
@@ -45,9 +42,7 @@ export function RootLayout() {
           update={checker.update}
           progress={checker.progress}
           onInstall={() => void checker.installUpdate()}
-          onViewChangelog={() => {
-            invoke("plugin:opener|open_url", { url: changelogUrl(checker.update?.version) }).catch(() => {});
-          }}
+          onViewChangelog={() => openChangelog(checker.update?.version)}
           onOpenChange={setUpdateDialogOpen}
         />
       )}
