@@ -7,6 +7,7 @@ import { useUpdateContext } from "../app/update/UpdateContext";
 import { useSettingsStore } from "../stores/settingsStore";
 import { installFakeIpc, type FakeIpc } from "../test/fakeIpc";
 import { useToastStore } from "../ui/toast";
+import { renderApp } from "../test/renderApp";
 import { UPDATE_CHECK_INTERVAL_MS } from "./useUpdateChecker";
 
 const WEBSITE = "https://tessaloom.example";
@@ -106,6 +107,17 @@ describe("update checks", () => {
 });
 
 describe("update dialog", () => {
+  it("opens from the canvas's pill, which shows only while an update is held", async () => {
+    checks.push(() => handle("0.2.0"), () => null);
+    renderApp("/canvas");
+    await flush();
+    fireEvent.click(screen.getByRole("button", { name: "Update available" }));
+    expect(within(dialog()).getByRole("heading", { level: 2 }).textContent).toBe("Update available · v0.2.0");
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Close" }));
+    await act(() => vi.advanceTimersByTimeAsync(UPDATE_CHECK_INTERVAL_MS));
+    expect(screen.queryByRole("button", { name: "Update available" })).toBeNull();
+  });
+
   it("shows the version, the first three note lines as text, and links the release's changelog", async () => {
     checks.push(() => handle("0.2.0", "<b>Faster</b> canvas\n\nNew nodes\n  \nFixes"));
     renderLayout();
