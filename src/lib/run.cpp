@@ -1,12 +1,80 @@
 #include "lib/run.hpp"
 
+#include <sodium.h>
+
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/context_thread.hpp"
+#include "lib/dispatch.hpp"
+#include "media_server/media_server_port.hpp"
+#include "shell/core_plugins.hpp"
+#include "shell/shell_builder.hpp"
+
+#if __has_include("media_server/start_media_server.hpp")
+#include "media_server/start_media_server.hpp"
+#else
+namespace tessaloom {
+inline Result<std::uint16_t> start_media_server() {
+  return Failure{"Failed to start media file server: not part of this build"};
+}
+}  // namespace tessaloom
+#endif
 
 namespace tessaloom {
+namespace {
 
-int run(int, char**) {
-  std::fputs("tessaloom: the desktop shell is not built yet\n", stderr);
-  return 101;
+constexpr int kStartupFailure = 101;
+
+int startup_failure(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return kStartupFailure;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  // 1. The media server listens before anything of the shell exists.
+  if (!media_server_port()) {
+    auto port = start_media_server();
+    if (!port) return startup_failure(port.error());
+    complete_media_server_port(*port);
+  }
+
+  // 2. The shell builder, with this launch's IPC key from the system's random source.
+  if (sodium_init() < 0) return startup_failure("error while running tessaloom application: the random source is unavailable");
+  shell::ShellBuilder builder;
+
+  // 3. The plug-ins, in this order.
+  builder.plugin(shell::make_updater_plugin())
+      .plugin(shell::make_opener_plugin())
+      .plugin(shell::make_dialog_plugin())
+      .plugin(shell::make_fs_plugin())
+      .plugin(shell::make_process_plugin())
+      .plugin(shell::make_sql_plugin());
+
+  // 4. The application's own commands.
+  builder.handler(&dispatch_command);
+
+  // 5. The built-in configuration, on a thread with a large stack; nothing else runs meanwhile.
+  auto built = build_context_on_thread(shell::generated_embedded_asset_table());
+  if (auto* failure = std::get_if<ContextThreadFailure>(&built)) {
+    if (failure->thread_not_created) return startup_failure(failure->message);
+    std::fprintf(stderr, "%s\n", failure->message.c_str());
+    return startup_failure("the generated context failed during creation");
+  }
+
+  // 6. The window and the event loop, on this thread, until the application quits.
+  shell::ShellOptions options;
+  options.arguments.assign(argv, argv + argc);
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--automation") options.automation = true;
+  auto exit_code = shell::build_and_run(std::move(builder),
+                                        std::move(std::get<shell::AppContext>(built)), options);
+  if (!exit_code) return startup_failure("error while running tessaloom application: " + exit_code.error());
+  return *exit_code;
 }
 
 }  // namespace tessaloom

@@ -5,7 +5,7 @@
 
 #include "common/app_version.hpp"
 #include "shell/default_window_icon.hpp"
-#include "shell/update_feed.hpp"
+#include "common/settings.hpp"
 
 namespace tessaloom::shell {
 namespace {
@@ -74,10 +74,10 @@ Result<AppContext> build_generated_context(EmbeddedAssetTable assets) {
   config.build.frontend_dist = "../dist";
   config.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                          "icons/icon.icns", "icons/icon.ico"};
-  const UpdateFeed feed = configured_update_feed();
+  const Settings settings = current_settings();
   Json updater = Json::object();
-  updater["endpoints"] = Json::array({feed.endpoint});
-  updater["pubkey"] = feed.public_key;
+  updater["endpoints"] = Json::array({settings.update_endpoint});
+  updater["pubkey"] = settings.update_public_key;
   config.plugins.emplace("updater", std::move(updater));
   config.plugins.emplace("sql", Json{{"preload", Json::array({"sqlite:tessaloom.db"})}});
   config.plugins.emplace("fs", Json{{"requireLiteralLeadingDot", false}});
