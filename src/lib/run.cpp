@@ -10,18 +10,9 @@
 #include "lib/context_thread.hpp"
 #include "lib/dispatch.hpp"
 #include "media_server/media_server_port.hpp"
+#include "media_server/start_media_server.hpp"
 #include "shell/core_plugins.hpp"
 #include "shell/shell_builder.hpp"
-
-#if __has_include("media_server/start_media_server.hpp")
-#include "media_server/start_media_server.hpp"
-#else
-namespace tessaloom {
-inline Result<std::uint16_t> start_media_server() {
-  return Failure{"Failed to start media file server: not part of this build"};
-}
-}  // namespace tessaloom
-#endif
 
 namespace tessaloom {
 namespace {
@@ -44,7 +35,8 @@ int run(int argc, char** argv) {
   }
 
   // 2. The shell builder, with this launch's IPC key from the system's random source.
-  if (sodium_init() < 0) return startup_failure("error while running tessaloom application: the random source is unavailable");
+  if (sodium_init() < 0)
+    return startup_failure("error while running tessaloom application: no random source");
   shell::ShellBuilder builder;
 
   // 3. The plug-ins, in this order.
@@ -56,7 +48,7 @@ int run(int argc, char** argv) {
       .plugin(shell::make_sql_plugin());
 
   // 4. The application's own commands.
-  builder.handler(&dispatch_command);
+  builder.handler([](IpcCall call) { return dispatch_command(std::move(call)); });
 
   // 5. The built-in configuration, on a thread with a large stack; nothing else runs meanwhile.
   auto built = build_context_on_thread(shell::generated_embedded_asset_table());
@@ -73,7 +65,8 @@ int run(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--automation") options.automation = true;
   auto exit_code = shell::build_and_run(std::move(builder),
                                         std::move(std::get<shell::AppContext>(built)), options);
-  if (!exit_code) return startup_failure("error while running tessaloom application: " + exit_code.error());
+  if (!exit_code)
+    return startup_failure("error while running tessaloom application: " + exit_code.error());
   return *exit_code;
 }
 

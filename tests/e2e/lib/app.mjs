@@ -1,0 +1,109 @@
+// Starts the real executable under WebKitWebDriver with HOME and the XDG folders in a
+// temporary folder, and hands the tests a WebDriver session on its window.
+
+import { spawn } from "node:child_process";
+import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { newSession, waitFor } from "./webdriver.mjs";
+
+export const repo = resolve(dirname(fileURLToPath(import.meta.url)), "../../..");
+export const executable = process.env.TESSALOOM_EXECUTABLE ?? join(repo, "build/tessaloom");
+export const appOrigin = "tessaloom://localhost";
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+/** A fresh home with the folders the app writes to. */
+export function makeHome() {
+  const home = mkdtempSync(join(tmpdir(), "tessaloom-e2e-"));
+  for (const dir of ["config", "data", "cache", "Documents"]) mkdirSync(join(home, dir));
+  return home;
+}
+
+export function appEnvironment(home, extra = {}) {
+  return {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CACHE_HOME: join(home, "cache"),
+    NO_AT_BRIDGE: "1",
+    ...extra,
+  };
+}
+
+/**
+ * Launches the app; resolves once the page has its bridge. `app.stderr()` is everything the
+ * app and the driver wrote to standard error so far.
+ */
+export async function launchApp({ home = makeHome(), env = {} } = {}) {
+  const port = await freePort();
+  let stderr = "";
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+    env: appEnvironment(home, env),
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  driver.stderr.on("data", (chunk) => (stderr += chunk));
+  const base = `http://127.0.0.1:${port}`;
+  await waitFor(() => fetch(`${base}/status`).then((r) => r.ok), { what: "WebKitWebDriver" });
+  const session = await newSession(base, {
+    "webkitgtk:browserOptions": { binary: executable, args: ["--automation"] },
+  });
+  await waitFor(() => session.execute("return document.readyState === 'complete' && !!window.__TESSALOOM_IPC__"), {
+    what: "the page",
+  });
+  const app = {
+    home,
+    session,
+    stderr: () => stderr,
+    /** Closes the window the way a user does and waits for the app to end. */
+    async close() {
+      await session.closeWindow().catch(() => {});
+      await session.delete();
+      await stop(driver);
+    },
+    async kill() {
+      await session.delete();
+      await stop(driver);
+    },
+    cleanup() {
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+  return app;
+}
+
+function stop(child) {
+  return new Promise((resolveStop) => {
+    if (child.exitCode !== null) return resolveStop();
+    child.once("exit", () => resolveStop());
+    child.kill("SIGTERM");
+    setTimeout(() => child.kill("SIGKILL"), 5000).unref();
+  });
+}
+
+/** Runs the executable directly (no driver) and collects its exit code and standard error. */
+export function runDirect({ home = makeHome(), env = {}, args = [], timeout = 20000 } = {}) {
+  return new Promise((resolveRun) => {
+    const child = spawn(executable, args, { env: { ...appEnvironment(home), ...env }, stdio: ["ignore", "ignore", "pipe"] });
+    let stderr = "";
+    child.stderr.on("data", (chunk) => (stderr += chunk));
+    const timer = setTimeout(() => child.kill("SIGKILL"), timeout);
+    child.on("exit", (code, signal) => {
+      clearTimeout(timer);
+      rmSync(home, { recursive: true, force: true });
+      resolveRun({ code, signal, stderr });
+    });
+  });
+}

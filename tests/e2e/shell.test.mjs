@@ -1,0 +1,113 @@
+// The shell through the real window: the page on its own origin, the IPC bridge and its checks.
+
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { appOrigin, launchApp } from "./lib/app.mjs";
+import { waitFor } from "./lib/webdriver.mjs";
+
+describe("the shell", () => {
+  let app;
+  before(async () => {
+    app = await launchApp();
+  });
+  after(async () => {
+    await app?.kill();
+    app?.cleanup();
+  });
+
+  test("loads the page from the app origin with a frozen bridge", async () => {
+    const page = await app.session.execute(`return {
+      href: location.href,
+      root: !!document.getElementById("root"),
+      frozen: Object.isFrozen(window.__TESSALOOM_IPC__),
+      settings: window.__TESSALOOM_IPC__.settings,
+      secure: window.isSecureContext,
+    }`);
+    assert.equal(page.href, `${appOrigin}/`);
+    assert.ok(page.root);
+    assert.ok(page.frozen);
+    assert.equal(typeof page.settings.replicateApiBase, "string");
+    assert.equal(typeof page.settings.updateEndpoint, "string");
+    assert.ok(page.secure, "the app origin is a secure context");
+  });
+
+  test("answers deep routes with the page itself", async () => {
+    await app.session.navigate(`${appOrigin}/settings`);
+    const page = await waitFor(() =>
+      app.session.execute(`return document.readyState === "complete" && window.__TESSALOOM_IPC__ &&
+        { path: location.pathname, root: !!document.getElementById("root") }`));
+    assert.deepEqual(page, { path: "/settings", root: true });
+    await app.session.navigate(`${appOrigin}/`);
+  });
+
+  test("never leaves the app origin", async () => {
+    await app.session.execute(`location.href = "http://127.0.0.1:9/elsewhere"`);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.ok((await app.session.url()).startsWith(`${appOrigin}/`));
+    const opened = await app.session.execute(`return window.open("${appOrigin}/other") === null`);
+    assert.ok(opened, "new windows are refused");
+  });
+
+  test("answers get_media_server_port with the port the media server printed", async () => {
+    const printed = Number(/\[media-server\] listening on http:\/\/127\.0\.0\.1:(\d+)/.exec(app.stderr())?.[1]);
+    const port = await app.session.evaluate(`return window.__TESSALOOM_IPC__.invoke("get_media_server_port")`);
+    assert.equal(port, printed);
+    const response = await fetch(`http://127.0.0.1:${port}/`);
+    assert.ok(response.status > 0, "the media server answers on that port");
+  });
+
+  test("rejects with plain strings: unknown commands, back-end failures, refused plug-in calls", async () => {
+    const failures = await app.session.evaluate(`
+      const ipc = window.__TESSALOOM_IPC__;
+      const failure = (promise) => promise.then(() => null, (e) => ({ type: typeof e, isError: e instanceof Error, text: e }));
+      return {
+        unknown: await failure(ipc.invoke("x")),
+        backEnd: await failure(ipc.invoke("media_upload_finish", { req: { file_key: "../escape" } })),
+        plugin: await failure(ipc.invoke("plugin:nobody|anything", {})),
+      };`);
+    assert.deepEqual(failures.unknown, { type: "string", isError: false, text: "Command x not found" });
+    assert.deepEqual(failures.backEnd, { type: "string", isError: false, text: "Invalid file key" });
+    assert.equal(failures.plugin.type, "string");
+    assert.match(failures.plugin.text, /plugin:nobody\|anything/);
+  });
+
+  test("refuses calls without the launch key and calls from a frame", async () => {
+    const result = await app.session.evaluate(`
+      const post = (w, message) => w.webkit.messageHandlers.ipc.postMessage(message);
+      const withoutKey = await post(window, { cmd: "get_media_server_port", args: "{}" });
+      const wrongKey = await post(window, { key: "0".repeat(64), cmd: "get_media_server_port", args: "{}" });
+      const frame = document.createElement("iframe");
+      frame.src = "/frame";
+      await new Promise((resolve) => { frame.onload = resolve; document.body.appendChild(frame); });
+      const frameHasBridge = frame.contentWindow.__TESSALOOM_IPC__ !== undefined;
+      const fromFrame = await post(frame.contentWindow, { cmd: "get_media_server_port", args: "{}" });
+      frame.remove();
+      return { withoutKey, wrongKey, frameHasBridge, fromFrame };`);
+    assert.match(result.withoutKey, /^eIPC call refused/);
+    assert.match(result.wrongKey, /^eIPC call refused/);
+    assert.equal(result.frameHasBridge, false);
+    assert.match(result.fromFrame, /^eIPC call refused/);
+  });
+
+  test("alert goes to the dialog plug-in instead of the web view's own dialog", async () => {
+    const native = await app.session.execute(`return window.alert.toString().includes("[native code]")`);
+    assert.equal(native, false);
+    await app.session.execute(`window.alert("hello")`);
+    assert.equal(await app.session.alertText(), null, "no web view alert is open");
+  });
+});
+
+describe("local storage", () => {
+  test("survives a restart", async () => {
+    const first = await launchApp();
+    await first.session.execute(`localStorage.setItem("kept", "across launches")`);
+    await first.close();
+    const second = await launchApp({ home: first.home });
+    try {
+      assert.equal(await second.session.execute(`return localStorage.getItem("kept")`), "across launches");
+    } finally {
+      await second.kill();
+      second.cleanup();
+    }
+  });
+});
