@@ -33,7 +33,9 @@ TEST(SemanticVersion, ParsesReleaseTextsAndRefusesOthers) {
   for (const auto& c : cases) {
     auto version = shell::parse_semantic_version(c.text);
     EXPECT_EQ(version.ok(), c.ok) << c.text;
-    if (version) EXPECT_EQ(shell::to_string(*version), c.text);
+    if (version) {
+      EXPECT_EQ(shell::to_string(*version), c.text);
+    }
   }
 }
 

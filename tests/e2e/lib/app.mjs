@@ -39,6 +39,11 @@ export function appEnvironment(home, extra = {}) {
     XDG_DATA_HOME: join(home, "data"),
     XDG_CACHE_HOME: join(home, "cache"),
     NO_AT_BRIDGE: "1",
+    // Nothing leaves the machine: every service the app knows points at a closed loopback port.
+    TESSALOOM_UPDATE_ENDPOINT: "http://127.0.0.1:9/releases/latest.json",
+    TESSALOOM_REPLICATE_API_BASE: "http://127.0.0.1:9/v1",
+    TESSALOOM_FAL_ORIGIN: "http://127.0.0.1:9",
+    TESSALOOM_WEBSITE_BASE: "http://127.0.0.1:9",
     ...extra,
   };
 }
