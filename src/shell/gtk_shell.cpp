@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/platform/installed_program.hpp"
 #include "common/settings.hpp"
 #include "common/task_runtime.hpp"
 #include "shell/app_scheme.hpp"
@@ -152,7 +153,10 @@ void GtkShell::exit(int code) {
 
 void GtkShell::restart() {
   std::vector<char*> argv;
-  std::string self = "/proc/self/exe";
+  // The path taken at load: after an update /proc/self/exe names the replaced, deleted file,
+  // and starting that would bring the old version back.
+  const auto& installed = platform::installed_program_path();
+  std::string self = installed ? installed->string() : "/proc/self/exe";
   argv.push_back(self.data());
   for (std::size_t i = 1; i < options_.arguments.size(); ++i)
     argv.push_back(options_.arguments[i].data());

@@ -49,10 +49,11 @@ export function appEnvironment(home, extra = {}) {
 }
 
 /**
- * Launches the app; resolves once the page has its bridge. `app.stderr()` is everything the
+ * Launches the app (`program`: another copy of the executable, such as an installed one);
+ * resolves once the page has its bridge. `app.stderr()` is everything the
  * app and the driver wrote to standard error so far.
  */
-export async function launchApp({ home = makeHome(), env = {} } = {}) {
+export async function launchApp({ home = makeHome(), env = {}, program = executable } = {}) {
   const port = await freePort();
   let stderr = "";
   const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
@@ -63,7 +64,7 @@ export async function launchApp({ home = makeHome(), env = {} } = {}) {
   const base = `http://127.0.0.1:${port}`;
   await waitFor(() => fetch(`${base}/status`).then((r) => r.ok), { what: "WebKitWebDriver" });
   const session = await newSession(base, {
-    "webkitgtk:browserOptions": { binary: executable, args: ["--automation"] },
+    "webkitgtk:browserOptions": { binary: program, args: ["--automation"] },
   });
   await waitFor(() => session.execute("return document.readyState === 'complete' && !!window.__TESSALOOM_IPC__"), {
     what: "the page",
