@@ -305,6 +305,15 @@ WebKitUserContentManager* GtkShell::create_user_content() {
   add_script(ipc_bridge_script(builder_.launch_key, page_settings(current_settings())));
   if (builder_.plugins.has("opener")) add_script(opener_link_script());
   if (builder_.plugins.has("dialog")) add_script(dialog_page_script());
+  if (g_getenv("TESSALOOM_STARTUP_PROBE") != nullptr) {
+    add_script(startup_probe_script());
+    g_signal_connect(content, "script-message-received::startupProbe",
+                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer) {
+                       g_printerr("[startup] first render\n");
+                     }),
+                     nullptr);
+    webkit_user_content_manager_register_script_message_handler(content, "startupProbe");
+  }
   g_signal_connect(content, "script-message-with-reply-received::ipc",
                    G_CALLBACK(&GtkShell::on_ipc_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "ipc", nullptr);
@@ -375,6 +384,12 @@ void GtkShell::create_window(const WindowSettings& settings) {
   g_object_unref(content);
   g_object_unref(web_settings);
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
+  // The page (or an automation client) closing the view closes the window, and so the app.
+  g_signal_connect(web_view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
+                     auto* shell = static_cast<GtkShell*>(self);
+                     if (shell->window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(shell->window_));
+                   }),
+                   this);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
 
   // "index.html" is the origin's root document; loading the root keeps the page's router at "/".

@@ -91,6 +91,24 @@ constexpr std::string_view kOpenerScript = R"js((() => {
 })();
 )js";
 
+constexpr std::string_view kStartupProbeScript = R"js((() => {
+  const rendered = () => {
+    const root = document.getElementById("root");
+    return root !== null && root.childElementCount > 0;
+  };
+  const report = () => requestAnimationFrame(() => requestAnimationFrame(() =>
+    window.webkit.messageHandlers.startupProbe.postMessage("rendered")));
+  document.addEventListener("DOMContentLoaded", () => {
+    if (rendered()) return report();
+    new MutationObserver((_, observer) => {
+      if (!rendered()) return;
+      observer.disconnect();
+      report();
+    }).observe(document.documentElement, { childList: true, subtree: true });
+  });
+})();
+)js";
+
 void replace_once(std::string& text, std::string_view marker, std::string_view value) {
   text.replace(text.find(marker), marker.size(), value);
 }
@@ -106,6 +124,7 @@ std::string ipc_bridge_script(std::string_view launch_key, const Json& settings)
 
 std::string_view dialog_page_script() { return kDialogScript; }
 std::string_view opener_link_script() { return kOpenerScript; }
+std::string_view startup_probe_script() { return kStartupProbeScript; }
 
 Json page_settings(const Settings& settings) {
   Json page = Json::object();

@@ -23,6 +23,10 @@ std::string_view dialog_page_script();
 // Clicks that would open a web, mail or phone link in a new window go to the opener instead.
 std::string_view opener_link_script();
 
+// For start-up measurements only (TESSALOOM_STARTUP_PROBE): posts to the handler
+// "startupProbe" once the page has rendered into #root and two frames have been drawn.
+std::string_view startup_probe_script();
+
 // The settings object handed to the page.
 Json page_settings(const Settings& settings);
 
