@@ -1,14 +1,44 @@
 // The shell through the real window: the page on its own origin, the IPC bridge and its checks.
 
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { chmodSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { appOrigin, launchApp } from "./lib/app.mjs";
+import { promisify } from "node:util";
+import { appOrigin, launchApp, makeHome } from "./lib/app.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
+
+const run = promisify(execFile);
+
+/** Ids of the visible X windows titled exactly `title`. */
+async function windowsTitled(title) {
+  const found = await run("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]).catch(() => ({ stdout: "" }));
+  return new Set(found.stdout.split("\n").filter(Boolean));
+}
+
+/** A home whose default browser only writes the URLs it is asked to open into a file. */
+function homeWithRecordingBrowser() {
+  const home = makeHome();
+  const opened = join(home, "opened.txt");
+  const browser = join(home, "browser.sh");
+  writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  chmodSync(browser, 0o755);
+  mkdirSync(join(home, "data/applications"), { recursive: true });
+  writeFileSync(join(home, "data/applications/recording-browser.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Recording browser\nExec=${browser} %u\n` +
+    `MimeType=x-scheme-handler/http;x-scheme-handler/https;\n`);
+  writeFileSync(join(home, "config/mimeapps.list"),
+    "[Default Applications]\nx-scheme-handler/https=recording-browser.desktop\n" +
+    "x-scheme-handler/http=recording-browser.desktop\n");
+  return { home, opened: () => { try { return readFileSync(opened, "utf8"); } catch { return ""; } } };
+}
 
 describe("the shell", () => {
   let app;
+  const browser = homeWithRecordingBrowser();
   before(async () => {
-    app = await launchApp();
+    app = await launchApp({ home: browser.home });
   });
   after(async () => {
     await app?.kill();
@@ -89,11 +119,38 @@ describe("the shell", () => {
     assert.match(result.fromFrame, /^eIPC call refused/);
   });
 
-  test("alert goes to the dialog plug-in instead of the web view's own dialog", async () => {
-    const native = await app.session.execute(`return window.alert.toString().includes("[native code]")`);
-    assert.equal(native, false);
-    await app.session.execute(`window.alert("hello")`);
+  test("alert shows the dialog plug-in's dialog instead of the web view's own", async () => {
+    const before = await windowsTitled("Tessaloom");
+    await app.session.execute(`window.alert("hello from the page")`);
+    const dialog = await waitFor(async () => {
+      const now = [...(await windowsTitled("Tessaloom"))].filter((id) => !before.has(id));
+      return now[0];
+    }, { what: "the message dialog" });
     assert.equal(await app.session.alertText(), null, "no web view alert is open");
+    await run("xdotool", ["windowfocus", "--sync", dialog]);
+    await run("xdotool", ["key", "--clearmodifiers", "Return"]);
+    await waitFor(async () => !(await windowsTitled("Tessaloom")).has(dialog), { what: "the dialog to close" });
+  });
+
+  test("links that would open a new window go to the system browser; file links do not", async () => {
+    const start = await app.session.url();
+    await app.session.execute(`
+      for (const [id, href, target] of [["web", "https://example.test/page", "_blank"],
+                                        ["file", "file:///etc/hostname", "_blank"],
+                                        ["same", "http://example.test/same", ""]]) {
+        const link = document.createElement("a");
+        link.id = id; link.href = href; link.target = target; link.textContent = id;
+        document.body.appendChild(link);
+      }
+      document.getElementById("web").click();
+      document.getElementById("file").click();
+      document.getElementById("same").dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true, ctrlKey: true }));`);
+    await waitFor(() => browser.opened().split("\n").filter(Boolean).length >= 2, { what: "the browser" });
+    await new Promise((r) => setTimeout(r, 300));
+    assert.deepEqual(browser.opened().split("\n").filter(Boolean).sort(),
+      ["http://example.test/same", "https://example.test/page"]);
+    assert.equal(await app.session.url(), start, "the window stayed on the page");
+    await app.session.execute(`for (const id of ["web", "file", "same"]) document.getElementById(id).remove();`);
   });
 });
 
