@@ -17,6 +17,7 @@
 #include "shell/app_scheme.hpp"
 #include "shell/core_plugins.hpp"
 #include "shell/page_scripts.hpp"
+#include "shell/plugins/credentials/credentials_plugin.hpp"
 #include "shell/shell_builder.hpp"
 #include "shell/uri_scheme.hpp"
 
@@ -402,6 +403,7 @@ void GtkShell::create_window(const WindowSettings& settings) {
 Result<int> GtkShell::run() {
   if (!gtk_init_check(nullptr, nullptr)) return Failure{"failed to initialize GTK (no display)"};
   builder_.plugins.add(make_app_plugin());
+  builder_.plugins.add(make_credentials_plugin());
   if (Status status = builder_.plugins.initialise_all(*this, context_.config.plugins); !status)
     return status.failure();
   bridge_.emplace(builder_.launch_key, context_.config.windows.front().label,

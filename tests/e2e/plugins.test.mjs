@@ -109,6 +109,12 @@ describe("the shell's plug-ins", () => {
     assert.deepEqual(await load(refused), { loaded: false });
   });
 
+  test("the credentials plug-in is registered and granted", async () => {
+    const refused = await invoke("plugin:credentials|get", { provider: "openai" });
+    assert.equal(refused.ok, false);
+    assert.match(refused.error, /unknown credential provider "openai"/);
+  });
+
   test("confirm resolves with the user's answer", async () => {
     const ask = async (title, key) => {
       await app.session.execute(`
