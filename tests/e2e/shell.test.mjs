@@ -59,6 +59,8 @@ describe("the shell", () => {
     assert.equal(typeof page.settings.replicateApiBase, "string");
     assert.equal(typeof page.settings.updateEndpoint, "string");
     assert.ok(page.secure, "the app origin is a secure context");
+    const rect = await app.session.windowRect();
+    assert.deepEqual([rect.width, rect.height], [1280, 800]);
   });
 
   test("answers deep routes with the page itself", async () => {

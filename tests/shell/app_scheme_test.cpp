@@ -103,3 +103,27 @@ TEST(AppScheme, MakesKeysLikeThePageBuildNamesFiles) {
 
 }  // namespace
 }  // namespace tessaloom::shell
+
+namespace tessaloom::shell {
+namespace {
+
+// The table the build generated from the page (or the placeholder): every entry a valid
+// stream under a sorted "/" key, and the page document among them.
+TEST(GeneratedAssetTable, HoldsThePageAsSortedValidStreams) {
+  auto table = generated_embedded_asset_table();
+  ASSERT_FALSE(table.files.empty());
+  for (std::size_t i = 0; i < table.files.size(); ++i) {
+    const auto& entry = table.files[i];
+    EXPECT_TRUE(entry.key.starts_with("/")) << entry.key;
+    if (i > 0) {
+      EXPECT_LT(table.files[i - 1].key, entry.key);
+    }
+    EXPECT_TRUE(brotli_decompress(entry.brotli)) << entry.key;
+  }
+  auto index = table.get("/index.html");
+  ASSERT_TRUE(index);
+  EXPECT_NE(index->find("id=\"root\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessaloom::shell
