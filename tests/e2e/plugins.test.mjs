@@ -2,11 +2,11 @@
 
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdirSync, writeFileSync, existsSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
-import { launchApp } from "./lib/app.mjs";
+import { launchApp, makeHome } from "./lib/app.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
 const run = promisify(execFile);
@@ -20,8 +20,25 @@ const PNG = Buffer.from(
 describe("the shell's plug-ins", () => {
   let app;
   let documents;
+  let opened;
   before(async () => {
-    app = await launchApp();
+    // A stand-in for the system browser: the desktop's default handler for web links writes
+    // each URL it is given to a file.
+    const home = makeHome();
+    opened = join(home, "opened-urls.txt");
+    const browser = join(home, "fake-browser");
+    writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+    chmodSync(browser, 0o755);
+    mkdirSync(join(home, "data/applications"), { recursive: true });
+    writeFileSync(
+      join(home, "data/applications/fake-browser.desktop"),
+      `[Desktop Entry]\nType=Application\nName=Fake browser\nExec=${browser} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
+    );
+    writeFileSync(
+      join(home, "config/mimeapps.list"),
+      "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\nx-scheme-handler/https=fake-browser.desktop\n",
+    );
+    app = await launchApp({ home });
     documents = join(app.home, "Documents");
   });
   after(async () => {
@@ -107,6 +124,20 @@ describe("the shell's plug-ins", () => {
         });`);
     assert.deepEqual(await load(shown), { loaded: true, width: 2 });
     assert.deepEqual(await load(refused), { loaded: false });
+  });
+
+  test("opener|open_url hands web links to the default handler and refuses other schemes", async () => {
+    assert.deepEqual(await invoke("plugin:opener|open_url", { url: "https://example.com/docs?a=1" }), {
+      ok: true,
+      value: null,
+    });
+    await waitFor(() => existsSync(opened) && readFileSync(opened, "utf8").includes("https://example.com/docs?a=1"), {
+      what: "the default handler to receive the URL",
+    });
+    for (const url of ["file:///etc/passwd", "javascript:alert(1)"]) {
+      assert.deepEqual(await invoke("plugin:opener|open_url", { url }), { ok: false, error: `Not allowed to open url ${url}` });
+    }
+    assert.equal(readFileSync(opened, "utf8"), "https://example.com/docs?a=1\n");
   });
 
   test("the credentials plug-in is registered and granted", async () => {
