@@ -146,6 +146,28 @@ describe("the shell's plug-ins", () => {
     assert.match(refused.error, /unknown credential provider "openai"/);
   });
 
+  test("a document loaded through asset:// has no bridge", async () => {
+    mkdirSync(join(documents, "Tessaloom/Outputs"), { recursive: true });
+    const svg = join(documents, "Tessaloom/Outputs/probe.svg");
+    writeFileSync(
+      svg,
+      `<svg xmlns="http://www.w3.org/2000/svg"><script>
+        parent.postMessage({ bridge: typeof window.__TESSALOOM_IPC__, origin: location.origin }, "*");
+      </script></svg>`,
+    );
+    const report = await app.session.evaluate(`
+      return new Promise((resolve) => {
+        window.addEventListener("message", (event) => resolve(event.data), { once: true });
+        const frame = document.createElement("iframe");
+        frame.src = "asset://localhost/" + encodeURIComponent(${JSON.stringify(svg)});
+        document.body.appendChild(frame);
+        setTimeout(() => resolve({ bridge: "not loaded" }), 2000);
+      });`);
+    // The shell keeps frames on the app origin too, so the document may not load at all;
+    // either way no script of it sees the bridge.
+    assert.ok(["undefined", "not loaded"].includes(report.bridge), JSON.stringify(report));
+  });
+
   test("confirm resolves with the user's answer", async () => {
     const ask = async (title, key) => {
       await app.session.execute(`
