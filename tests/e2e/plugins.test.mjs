@@ -106,6 +106,10 @@ describe("the shell's plug-ins", () => {
     for (const cmd of ["plugin:fs|size", "plugin:window|set_title", "plugin:opener|open_path"]) {
       assert.deepEqual(await invoke(cmd, { path: documents }), { ok: false, error: `Command ${cmd} not allowed by ACL` });
     }
+    // Granted, but answered by nothing here.
+    for (const cmd of ["plugin:fs|scope-app-index", "plugin:window|title"]) {
+      assert.deepEqual(await invoke(cmd), { ok: false, error: `Command ${cmd} not found` });
+    }
   });
 
   test("an <img> from asset:// shows a file in Outputs and not one directly in Documents/Tessaloom", async () => {
