@@ -64,9 +64,12 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse respo
   webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
   if (!response.content_type.empty())
     webkit_uri_scheme_response_set_content_type(reply, response.content_type.c_str());
+  // The header too, not only the response's type: the page's fetch() reads the headers.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  if (!response.content_type.empty())
+    soup_message_headers_replace(headers, "Content-Type", response.content_type.c_str());
   for (const auto& [name, value] : response.headers)
-    soup_message_headers_append(headers, name.c_str(), value.c_str());
+    soup_message_headers_replace(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(reply, headers);
   webkit_uri_scheme_request_finish_with_response(request, reply);
   g_object_unref(reply);

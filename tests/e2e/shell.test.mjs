@@ -72,6 +72,26 @@ describe("the shell", () => {
     await app.session.navigate(`${appOrigin}/`);
   });
 
+  test("serves the page's files by exact key, with their types, and falls back to the page", async () => {
+    const answers = await app.session.evaluate(`
+      const get = async (path) => {
+        const response = await fetch(path);
+        const text = await response.text();
+        return { status: response.status, type: response.headers.get("content-type"), html: text.includes('id="root"') };
+      };
+      const script = document.querySelector("script[type=module]").getAttribute("src");
+      return {
+        icon: await get("/models-icons/openai.svg"),
+        encodedSlash: await get("/models-icons%2Fopenai.svg"),
+        script: await get(script + "/"),
+        missingIcon: await get("/models-icons/nobody.svg"),
+      };`);
+    assert.deepEqual(answers.icon, { status: 200, type: "image/svg+xml", html: false });
+    assert.deepEqual(answers.encodedSlash, answers.icon);
+    assert.deepEqual(answers.script, { status: 200, type: "text/javascript", html: false });
+    assert.deepEqual(answers.missingIcon, { status: 200, type: "text/html", html: true });
+  });
+
   test("never leaves the app origin", async () => {
     await app.session.execute(`location.href = "http://127.0.0.1:9/elsewhere"`);
     await new Promise((r) => setTimeout(r, 500));
