@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/utf8.hpp"
+
 namespace tessaloom {
 
-bool is_valid_utf8(std::string_view text);
-std::string lossy_utf8(std::string_view bytes);
-inline std::string path_text(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
+inline std::string path_text(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
 
 }  // namespace tessaloom

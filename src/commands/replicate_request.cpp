@@ -23,7 +23,7 @@ Result<Json> send_replicate_request(std::string_view method, const std::string& 
   const long status = response->head.status;
   if (status < 200 || status > 299) {
     // A body that could not be read whole is left out rather than shown cut off.
-    const std::string text = response->body_error ? std::string() : lossy_utf8(response->body);
+    const std::string text = response->body_error ? std::string() : utf8_lossy(response->body);
     return Failure{"Replicate API error: " + http_status_text(status) + " - " + text};
   }
   if (response->body_error) return Failure{"Failed to parse response: " + *response->body_error};

@@ -2,6 +2,7 @@
 // UTF-8 well-formedness (RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF).
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tessaloom {
@@ -75,5 +76,11 @@ inline char32_t utf8_decode(std::string_view sequence) {
     default: return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
   }
 }
+
+// Whether the whole text is well-formed UTF-8.
+bool is_valid_utf8(std::string_view text);
+
+// The text with every ill-formed sequence replaced by U+FFFD; valid text is unchanged.
+std::string utf8_lossy(std::string_view bytes);
 
 }  // namespace tessaloom

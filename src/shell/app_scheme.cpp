@@ -1,46 +1,10 @@
 #include "shell/app_scheme.hpp"
 
+#include "common/percent_decoding.hpp"
 #include "common/utf8.hpp"
 
 namespace tessaloom::shell {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-        hex_value(text[i + 2]) >= 0) {
-      bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      bytes += text[i];
-    }
-  }
-  return bytes;
-}
-
-std::string replace_invalid_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    if (std::size_t length = utf8_sequence_length(bytes, at)) {
-      out.append(bytes.substr(at, length));
-      at += length;
-    } else {
-      out += "\xEF\xBF\xBD";
-      at += utf8_invalid_length(bytes, at);
-    }
-  }
-  return out;
-}
 
 bool ends_with(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
 
@@ -48,7 +12,7 @@ bool ends_with(std::string_view text, std::string_view suffix) { return text.end
 
 std::string app_asset_key(std::string_view request_path) {
   if (request_path.ends_with('/')) request_path.remove_suffix(1);
-  std::string path = replace_invalid_utf8(percent_decode(request_path));
+  std::string path = utf8_lossy(percent_decode_lenient(request_path));
   if (path.empty()) return "/index.html";
   std::string key;
   std::size_t start = 0;

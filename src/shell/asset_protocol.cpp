@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "common/percent_decoding.hpp"
 #include "shell/permissions/checked_file.hpp"
 #include "shell/permissions/permission_model.hpp"
 
@@ -16,30 +17,6 @@ constexpr std::string_view kAssetOrigin = "asset://localhost";
 
 AssetResponse plain(int status, std::string text) {
   return AssetResponse{status, "text/plain; charset=utf-8", std::move(text), {}};
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<std::string> percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int high = hex_value(text[i + 1]), low = hex_value(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
 }
 
 bool has_dot_dot_component(std::string_view path) {
@@ -134,7 +111,7 @@ AssetResponse serve_asset_request(const AssetRequest& request, const std::vector
     return plain(403, "Forbidden");
   std::string_view encoded = uri.substr(kAssetOrigin.size());
   encoded = encoded.substr(0, encoded.find_first_of("?#"));
-  const auto decoded = percent_decode(encoded);
+  const auto decoded = percent_decode_strict(encoded);
   if (!decoded || decoded->find('\0') != std::string::npos) return plain(400, "Bad Request");
   // "/%2Fhome%2Fx.png" decodes to "//home/x.png"; repeated slashes name the same path.
   if (has_dot_dot_component(*decoded)) return plain(403, "Forbidden");

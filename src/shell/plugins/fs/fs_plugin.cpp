@@ -27,21 +27,6 @@ struct FsSettings {
   std::atomic<bool> require_literal_leading_dot{false};
 };
 
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    if (const std::size_t length = utf8_sequence_length(bytes, at); length > 0) {
-      out.append(bytes.substr(at, length));
-      at += length;
-    } else {
-      out.append("\xEF\xBF\xBD");
-      at += utf8_invalid_length(bytes, at);
-    }
-  }
-  return out;
-}
-
 Result<fs::path> path_arg(const PluginCall& call) {
   const auto it = call.args.find("path");
   if (it == call.args.end() || !it->is_string())
@@ -126,7 +111,7 @@ void read_file(PluginCall& call, const FsSettings& settings, bool as_text) {
   if (!file->is_regular()) return call.respond.reject("not a regular file: " + path->string());
   auto bytes = file->read_all();
   if (!bytes) return call.respond.reject(bytes.error());
-  if (as_text) return call.respond.resolve(lossy_utf8(*bytes));
+  if (as_text) return call.respond.resolve(utf8_lossy(*bytes));
   call.respond.resolve_bytes(std::move(*bytes));
 }
 
@@ -166,7 +151,7 @@ void read_dir(PluginCall& call, const FsSettings& settings) {
   for (const auto& entry : fs::directory_iterator(*folder, error)) {
     std::error_code kind_error;
     const auto status = entry.symlink_status(kind_error);
-    entries.push_back(Json{{"name", lossy_utf8(entry.path().filename().native())},
+    entries.push_back(Json{{"name", utf8_lossy(entry.path().filename().native())},
                            {"isDirectory", fs::is_directory(status)},
                            {"isFile", fs::is_regular_file(status)},
                            {"isSymlink", fs::is_symlink(status)}});
