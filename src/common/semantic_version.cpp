@@ -32,7 +32,12 @@ std::vector<std::string> split(std::string_view text, char separator) {
 
 std::optional<SemanticVersion> parse_semantic_version(std::string_view text) {
   if (!text.empty() && (text[0] == 'v' || text[0] == 'V')) text.remove_prefix(1);
-  if (auto plus = text.find('+'); plus != std::string_view::npos) text = text.substr(0, plus);
+  std::string build;
+  if (auto plus = text.find('+'); plus != std::string_view::npos) {
+    build = std::string(text.substr(plus + 1));
+    if (build.empty()) return std::nullopt;
+    text = text.substr(0, plus);
+  }
   std::string_view core = text;
   std::string_view pre;
   if (auto dash = text.find('-'); dash != std::string_view::npos) {
@@ -49,6 +54,7 @@ std::optional<SemanticVersion> parse_semantic_version(std::string_view text) {
   version.major = *major;
   version.minor = *minor;
   version.patch = *patch;
+  version.build = std::move(build);
   if (!pre.empty()) {
     version.pre_release = split(pre, '.');
     for (const auto& identifier : version.pre_release) {
@@ -56,6 +62,16 @@ std::optional<SemanticVersion> parse_semantic_version(std::string_view text) {
     }
   }
   return version;
+}
+
+std::string to_string(const SemanticVersion& version) {
+  std::string text = std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+                     std::to_string(version.patch);
+  for (std::size_t i = 0; i < version.pre_release.size(); ++i) {
+    text += (i == 0 ? "-" : ".") + version.pre_release[i];
+  }
+  if (!version.build.empty()) text += "+" + version.build;
+  return text;
 }
 
 int compare_versions(const SemanticVersion& a, const SemanticVersion& b) {

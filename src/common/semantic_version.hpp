@@ -12,10 +12,13 @@ namespace tessaloom {
 struct SemanticVersion {
   unsigned long long major = 0, minor = 0, patch = 0;
   std::vector<std::string> pre_release;  // dot-separated identifiers; empty for a release
+  std::string build;                     // metadata after "+"; never affects ordering
 };
 
 // "1.2.3", "v1.2.3", "1.2.3-beta.2+build.7".
 std::optional<SemanticVersion> parse_semantic_version(std::string_view text);
+// "major.minor.patch[-pre][+build]".
+std::string to_string(const SemanticVersion& version);
 // <0, 0, >0 by semantic-version precedence.
 int compare_versions(const SemanticVersion& a, const SemanticVersion& b);
 

@@ -1,6 +1,5 @@
 #include "shell/app_context.hpp"
 
-#include <charconv>
 #include <utility>
 
 #include "common/app_version.hpp"
@@ -9,15 +8,6 @@
 
 namespace tessaloom::shell {
 namespace {
-
-Result<std::uint64_t> parse_version_number(std::string_view text) {
-  std::uint64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      (text.size() > 1 && text[0] == '0'))
-    return Failure{"invalid version number `" + std::string(text) + "`"};
-  return value;
-}
 
 WindowSettings main_window_settings() {
   WindowSettings window;
@@ -30,37 +20,6 @@ WindowSettings main_window_settings() {
 }
 
 }  // namespace
-
-Result<SemanticVersion> parse_semantic_version(std::string_view text) {
-  SemanticVersion version;
-  if (auto plus = text.find('+'); plus != std::string_view::npos) {
-    version.build = std::string(text.substr(plus + 1));
-    text = text.substr(0, plus);
-  }
-  if (auto dash = text.find('-'); dash != std::string_view::npos) {
-    version.pre_release = std::string(text.substr(dash + 1));
-    text = text.substr(0, dash);
-  }
-  std::uint64_t* parts[] = {&version.major, &version.minor, &version.patch};
-  for (int i = 0; i < 3; ++i) {
-    auto dot = text.find('.');
-    if ((i < 2) != (dot != std::string_view::npos))
-      return Failure{"invalid semantic version `" + std::string(text) + "`"};
-    auto number = parse_version_number(text.substr(0, dot));
-    if (!number) return number.failure();
-    *parts[i] = *number;
-    text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-  }
-  return version;
-}
-
-std::string to_string(const SemanticVersion& version) {
-  std::string text = std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
-                     std::to_string(version.patch);
-  if (!version.pre_release.empty()) text += "-" + version.pre_release;
-  if (!version.build.empty()) text += "+" + version.build;
-  return text;
-}
 
 Result<AppContext> build_generated_context(EmbeddedAssetTable assets) {
   ShellConfig config;
@@ -82,8 +41,8 @@ Result<AppContext> build_generated_context(EmbeddedAssetTable assets) {
   config.plugins.emplace("sql", Json{{"preload", Json::array({"sqlite:tessaloom.db"})}});
   config.plugins.emplace("fs", Json{{"requireLiteralLeadingDot", false}});
 
-  auto version = parse_semantic_version(std::string(app_version()));
-  if (!version) return version.failure();
+  auto version = parse_semantic_version(app_version());
+  if (!version) return Failure{"invalid semantic version `" + std::string(app_version()) + "`"};
 
   AppContext context;
   context.config = std::move(config);

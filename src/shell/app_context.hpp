@@ -13,6 +13,7 @@
 
 #include "common/json.hpp"
 #include "common/result.hpp"
+#include "common/semantic_version.hpp"
 #include "shell/embedded_asset_table.hpp"
 #include "shell/permission_check.hpp"
 
@@ -74,13 +75,6 @@ struct ShellConfig {
   std::vector<std::string> bundle_icons;
   PluginSettings plugins;
 };
-
-struct SemanticVersion {
-  std::uint64_t major = 0, minor = 0, patch = 0;
-  std::string pre_release, build;
-};
-Result<SemanticVersion> parse_semantic_version(std::string_view text);
-std::string to_string(const SemanticVersion& version);
 
 struct PackageIdentity {
   std::string name;

@@ -24,7 +24,13 @@ TEST(SemanticVersion, OrdersByPrecedence) {
                         Case{"1.0.0-rc.1", "1.0.0-beta.11", 1}}) {
     EXPECT_EQ(compare(c.a, c.b), c.expected) << c.a << " vs " << c.b;
   }
-  for (const char* bad : {"", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3-a..b"}) {
+  for (const char* text : {"0.1.3", "10.20.30-rc.1+b5", "1.0.0-alpha.beta.1"}) {
+    auto version = parse_semantic_version(text);
+    ASSERT_TRUE(version) << text;
+    EXPECT_EQ(to_string(*version), text);
+  }
+  for (const char* bad : {"", "0.1", "0..3", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3+",
+                          "1.2.3-a..b"}) {
     EXPECT_FALSE(parse_semantic_version(bad)) << bad;
   }
 }
