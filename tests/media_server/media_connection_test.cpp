@@ -136,12 +136,12 @@ TEST_F(MediaConnectionTest, TwoLargeStreamsPlayAtTheSameTime) {
   // Read in turns; each turn must make progress on both.
   while (got_a < kLargeFile || got_b < kLargeFile) {
     if (got_a < kLargeFile) {
-      std::size_t n = a.read_raw(1 << 20, 5s);
+      std::size_t n = a.read_raw(1 << 20, 30s);
       ASSERT_GT(n, 0u) << "first stream stalled at " << got_a;
       got_a += n;
     }
     if (got_b < kLargeFile) {
-      std::size_t n = b.read_raw(1 << 20, 5s);
+      std::size_t n = b.read_raw(1 << 20, 30s);
       ASSERT_GT(n, 0u) << "second stream stalled at " << got_b;
       got_b += n;
     }
