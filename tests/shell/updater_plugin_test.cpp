@@ -11,10 +11,13 @@
 
 #include "support/fake_plugin_host.hpp"
 #include "support/raw_http_server.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
 using namespace tessaloom;
 using tessaloom::testing::call_plugin_command;
+using tessaloom::testing::file_bytes;
+using tessaloom::testing::standard_base64;
 using tessaloom::testing::FakePluginHost;
 using tessaloom::testing::http_response;
 using tessaloom::testing::RawHttpServer;
@@ -23,41 +26,22 @@ using tessaloom::testing::RawRequest;
 
 namespace {
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-std::string base64(const std::string& bytes) {
-  std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  out.resize(out.size() - 1);
-  return out;
-}
-
 // A release as the release script makes it: a signed tar.gz holding the new program, served
 // with its feed from a loopback server.
 class UpdaterPlugin : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("tl-updater-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     fs::create_directories(dir / "release");
     fs::create_directories(dir / "installed");
     fs::create_directories(dir / "downloads");
     std::ofstream(dir / "installed/tessaloom") << "version 0.1.3";
     std::ofstream(dir / "release/tessaloom") << std::string(200000, 'n') << "version 0.2.0";
-    ASSERT_EQ(sh("minisign -G -W -p release.pub -s release.key"), 0);
-    ASSERT_EQ(sh("minisign -G -W -p other.pub -s other.key"), 0);
-    ASSERT_EQ(sh("tar --format=ustar -C release -czf update.tar.gz tessaloom"), 0);
-    ASSERT_EQ(sh("minisign -S -s release.key -m update.tar.gz -t 'file:update.tar.gz'"), 0);
-    package = slurp(dir / "update.tar.gz");
-    signature = base64(slurp(dir / "update.tar.gz.minisig"));
+    ASSERT_EQ(scratch.sh("minisign -G -W -p release.pub -s release.key"), 0);
+    ASSERT_EQ(scratch.sh("minisign -G -W -p other.pub -s other.key"), 0);
+    ASSERT_EQ(scratch.sh("tar --format=ustar -C release -czf update.tar.gz tessaloom"), 0);
+    ASSERT_EQ(scratch.sh("minisign -S -s release.key -m update.tar.gz -t 'file:update.tar.gz'"), 0);
+    package = file_bytes(dir / "update.tar.gz");
+    signature = standard_base64(file_bytes(dir / "update.tar.gz.minisig"));
 
     server = std::make_unique<RawHttpServer>([this](const RawRequest& request) {
       if (request.target == "/releases/latest.json") return RawReply{http_response(feed_status, feed)};
@@ -67,12 +51,7 @@ class UpdaterPlugin : public ::testing::Test {
     served_package = package;
     set_feed("0.2.0");
   }
-  void TearDown() override { fs::remove_all(dir); }
-
-  int sh(const std::string& command) {
-    return std::system(("cd '" + dir.string() + "' && " + command + " >/dev/null 2>&1").c_str());
-  }
-  void set_feed(const std::string& version) {
+    void set_feed(const std::string& version) {
     feed = Json{{"version", version},
                 {"notes", "Faster canvas"},
                 {"pub_date", "2026-12-01T00:00:00Z"},
@@ -83,7 +62,7 @@ class UpdaterPlugin : public ::testing::Test {
   }
   shell::Plugin plugin(const std::string& key_name = "release") {
     auto env = updater::UpdaterEnvironment{server->origin() + "/releases/latest.json",
-                                           base64(slurp(dir / (key_name + ".pub"))), "0.1.3",
+                                           standard_base64(file_bytes(dir / (key_name + ".pub"))), "0.1.3",
                                            [this] { return Result<fs::path>(dir / "installed"); },
                                            dir / "downloads"};
     return updater::make_updater_plugin([env] { return env; });
@@ -98,7 +77,8 @@ class UpdaterPlugin : public ::testing::Test {
     return false;
   }
 
-  fs::path dir;
+  tessaloom::testing::ScratchFolder scratch{"tl-updater"};
+  const fs::path& dir = scratch.path();
   std::string package, served_package, signature, feed;
   std::string feed_status = "200 OK";
   std::unique_ptr<RawHttpServer> server;
@@ -119,7 +99,7 @@ TEST_F(UpdaterPlugin, ChecksDownloadsVerifiesAndInstalls) {
                         {{"rid", update["rid"]}, {"onEvent", {{"__tessaloomChannel", 4}}}});
   ASSERT_TRUE(installed);
   ASSERT_EQ(installed->kind, shell::PluginReply::Kind::json) << installed->body;
-  EXPECT_EQ(slurp(dir / "installed/tessaloom"), slurp(dir / "release/tessaloom"));
+  EXPECT_EQ(file_bytes(dir / "installed/tessaloom"), file_bytes(dir / "release/tessaloom"));
 
   // Started with the length, progress adding up to it, then Finished.
   auto events = host.messages(4);
@@ -153,7 +133,7 @@ TEST_F(UpdaterPlugin, RefusesAndDeletesTamperedPackagesOrOtherKeys) {
     auto result = call(updater, "download_and_install", {{"rid", update["rid"]}});
     ASSERT_TRUE(result) << c.why;
     EXPECT_EQ(result->kind, shell::PluginReply::Kind::failure) << c.why;
-    EXPECT_EQ(slurp(dir / "installed/tessaloom"), "version 0.1.3") << c.why;
+    EXPECT_EQ(file_bytes(dir / "installed/tessaloom"), "version 0.1.3") << c.why;
     EXPECT_FALSE(leftover_packages()) << c.why;
   }
 }

@@ -13,50 +13,31 @@
 #include "shell/plugins/updater/package_install.hpp"
 #include "shell/plugins/updater/signature_check.hpp"
 #include "shell/plugins/updater/update_manifest.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
 using namespace tessaloom;
 using namespace tessaloom::updater;
+using tessaloom::testing::file_bytes;
+using tessaloom::testing::standard_base64;
 
 namespace {
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-std::string base64(const std::string& bytes) {
-  std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  out.resize(out.size() - 1);
-  return out;
-}
 
 class ReleaseTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tl-release-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     fs::create_directories(dir / "installed");
     std::ofstream(dir / "installed/tessaloom") << "old program";
     std::ofstream(dir / "build-tessaloom") << "#!/bin/sh\necho new program\n";
     fs::permissions(dir / "build-tessaloom", fs::perms::owner_all);
-    ASSERT_EQ(sh("minisign -G -W -p release.pub -s release.key"), 0);
+    ASSERT_EQ(scratch.sh("minisign -G -W -p release.pub -s release.key"), 0);
   }
-  void TearDown() override { fs::remove_all(dir); }
-
-  int sh(const std::string& command) {
-    return std::system(("cd '" + dir.string() + "' && " + command + " >/dev/null 2>&1").c_str());
-  }
-  int make_update(const std::string& arguments) {
-    return sh("'" TESSALOOM_SOURCE_DIR "/tools/release/make-update' " + arguments);
+    int make_update(const std::string& arguments) {
+    return scratch.sh("'" TESSALOOM_SOURCE_DIR "/tools/release/make-update' " + arguments);
   }
 
-  fs::path dir;
+  tessaloom::testing::ScratchFolder scratch{"tl-release"};
+  const fs::path& dir = scratch.path();
 };
 
 TEST_F(ReleaseTool, MakesAFeedAndPackageTheUpdaterVerifiesAndInstalls) {
@@ -65,7 +46,7 @@ TEST_F(ReleaseTool, MakesAFeedAndPackageTheUpdaterVerifiesAndInstalls) {
                         "--notes 'Faster canvas\n\n<b>Bold</b> \"quotes\"' "
                         "--pub-date 2026-12-01T00:00:00Z"),
             0);
-  auto feed = slurp(dir / "out/latest.json");
+  auto feed = file_bytes(dir / "out/latest.json");
   auto selected = select_update(feed, "0.1.3");
   ASSERT_TRUE(selected.ok()) << selected.error();
   ASSERT_TRUE(selected->has_value());
@@ -77,16 +58,16 @@ TEST_F(ReleaseTool, MakesAFeedAndPackageTheUpdaterVerifiesAndInstalls) {
             "https://downloads.example.com/releases/tessaloom-0.2.0-linux-x86_64.tar.gz");
 
   auto package_file = dir / "out/tessaloom-0.2.0-linux-x86_64.tar.gz";
-  auto key = parse_public_key(base64(slurp(dir / "release.pub")));
+  auto key = parse_public_key(standard_base64(file_bytes(dir / "release.pub")));
   ASSERT_TRUE(key.ok()) << key.error();
   auto signature = decode_signature_field(update.signature);
   ASSERT_TRUE(signature.ok()) << signature.error();
-  auto verified = verify_package(*key, *signature, slurp(package_file));
+  auto verified = verify_package(*key, *signature, file_bytes(package_file));
   ASSERT_TRUE(verified.ok()) << verified.error();
 
   auto installed = install_package(package_file, dir / "installed");
   ASSERT_TRUE(installed.ok()) << installed.error();
-  EXPECT_EQ(slurp(dir / "installed/tessaloom"), slurp(dir / "build-tessaloom"));
+  EXPECT_EQ(file_bytes(dir / "installed/tessaloom"), file_bytes(dir / "build-tessaloom"));
   struct stat info {};
   ASSERT_EQ(::stat((dir / "installed/tessaloom").c_str(), &info), 0);
   EXPECT_TRUE(info.st_mode & S_IXUSR);

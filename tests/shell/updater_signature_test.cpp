@@ -9,62 +9,43 @@
 #include <sstream>
 #include <string>
 
+#include "support/scratch_folder.hpp"
+
 namespace fs = std::filesystem;
+using tessaloom::testing::file_bytes;
+using tessaloom::testing::standard_base64;
 using namespace tessaloom::updater;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-std::string base64(const std::string& bytes) {
-  std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  out.resize(out.size() - 1);  // the terminating NUL
-  return out;
-}
 
 // A key pair and a signed package made with the release signing tool itself.
 class SignedPackage : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tl-sig-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     make_key("key");
     make_key("other");
     package = std::string(100000, 'x') + "payload";
     std::ofstream(dir / "pkg.tar.gz", std::ios::binary) << package;
-    ASSERT_EQ(run("minisign -S -s key.key -m pkg.tar.gz -t 'timestamp:1\tfile:pkg.tar.gz'"), 0);
-    signature = read_file(dir / "pkg.tar.gz.minisig");
+    ASSERT_EQ(scratch.sh("minisign -S -s key.key -m pkg.tar.gz -t 'timestamp:1\tfile:pkg.tar.gz'"), 0);
+    signature = file_bytes(dir / "pkg.tar.gz.minisig");
   }
-  void TearDown() override { fs::remove_all(dir); }
-
-  int run(const std::string& command) {
-    return std::system(("cd '" + dir.string() + "' && " + command + " >/dev/null 2>&1").c_str());
-  }
-  void make_key(const std::string& name) {
-    ASSERT_EQ(run("minisign -G -W -p " + name + ".pub -s " + name + ".key"), 0);
+    void make_key(const std::string& name) {
+    ASSERT_EQ(scratch.sh("minisign -G -W -p " + name + ".pub -s " + name + ".key"), 0);
   }
   PublicKey key(const std::string& name) {
-    auto parsed = parse_public_key(base64(read_file(dir / (name + ".pub"))));
+    auto parsed = parse_public_key(standard_base64(file_bytes(dir / (name + ".pub"))));
     EXPECT_TRUE(parsed.ok()) << (parsed.ok() ? "" : parsed.error());
     return parsed.value();
   }
 
-  fs::path dir;
+  tessaloom::testing::ScratchFolder scratch{"tl-sig"};
+  const fs::path& dir = scratch.path();
   std::string package;
   std::string signature;
 };
 
 TEST_F(SignedPackage, AcceptsThePackageItsKeySigned) {
-  auto decoded = decode_signature_field(base64(signature));
+  auto decoded = decode_signature_field(standard_base64(signature));
   ASSERT_TRUE(decoded.ok());
   auto result = verify_package(key("key"), *decoded, package);
   EXPECT_TRUE(result.ok()) << result.error();
@@ -94,7 +75,7 @@ TEST_F(SignedPackage, RefusesTamperedPackagesSignaturesAndOtherKeys) {
 
   EXPECT_FALSE(verify_package(key("key"), "not a signature", package).ok());
   EXPECT_FALSE(parse_public_key("!!!").ok());
-  EXPECT_FALSE(parse_public_key(base64("untrusted comment: x\nAAAA\n")).ok());
+  EXPECT_FALSE(parse_public_key(standard_base64("untrusted comment: x\nAAAA\n")).ok());
 }
 
 }  // namespace
