@@ -17,6 +17,7 @@
 #include "shell/permissions/builtin_config_files.hpp"
 #include "shell/permissions/builtin_permissions.hpp"
 #include "shell/permissions/path_scope.hpp"
+#include "support/rate_reporter.hpp"
 
 namespace {
 
@@ -111,25 +112,10 @@ BENCHMARK(CheckPluginCall);
 BENCHMARK(Reference_Realpath);
 BENCHMARK(ScopeCheckOfAPath);
 
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      auto rate = run.counters.find("items_per_second");
-      if (rate != run.counters.end()) rates[run.benchmark_name()] = rate->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RateReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const auto rates = tessaloom::bench::run_benchmarks_keeping_rates(&argc, argv);
   const std::pair<const char*, const char*> pairs[] = {
       {"LoadBuiltinPermissions", "Reference_ParseConfigText"},
       {"CheckPluginCall", "Reference_MapLookup"},
@@ -137,8 +123,8 @@ int main(int argc, char** argv) {
   };
   std::printf("\n");
   for (const auto& [name, reference] : pairs) {
-    const auto a = reporter.rates.find(name), b = reporter.rates.find(reference);
-    if (a == reporter.rates.end() || b == reporter.rates.end() || a->second <= 0) continue;
+    const auto a = rates.find(name), b = rates.find(reference);
+    if (a == rates.end() || b == rates.end() || a->second <= 0) continue;
     std::printf("%-24s %12.0f /s  (%.1f us each)  %.2f x the time of %s\n", name, a->second, 1e6 / a->second,
                 b->second / a->second, reference);
   }

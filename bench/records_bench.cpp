@@ -11,6 +11,7 @@
 #include "commands/reply_records.hpp"
 #include "commands/request_records.hpp"
 #include "lib/read_request_arg.hpp"
+#include "support/rate_reporter.hpp"
 
 namespace {
 
@@ -91,32 +92,16 @@ BENCHMARK(DecodeRequest);
 BENCHMARK(EncodeReply);
 BENCHMARK(DecodeRequestAndEncodeReply);
 
-// Keeps each benchmark's calls per second so the ratios can be printed after the run.
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      auto rate = run.counters.find("items_per_second");
-      if (rate != run.counters.end()) rates[run.benchmark_name()] = rate->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RateReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const auto rates = tessaloom::bench::run_benchmarks_keeping_rates(&argc, argv);
 
-  auto reference = reporter.rates.find("Reference_NlohmannParseAndDump");
-  if (reference == reporter.rates.end() || reference->second <= 0) return 0;
+  auto reference = rates.find("Reference_NlohmannParseAndDump");
+  if (reference == rates.end() || reference->second <= 0) return 0;
   std::printf("\nrequest arguments: %zu bytes; reference (nlohmann parse + dump): %.0f calls/s\n",
               arguments().size(), reference->second);
-  for (const auto& [name, rate] : reporter.rates) {
+  for (const auto& [name, rate] : rates) {
     if (name == reference->first) continue;
     std::printf("%-28s %12.0f calls/s  ratio to reference %.2f\n", name.c_str(), rate, rate / reference->second);
   }
