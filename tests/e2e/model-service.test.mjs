@@ -23,7 +23,7 @@ async function bundleRuntime() {
     build: {
       write: false,
       minify: false,
-      lib: { entry: join(repo, "web/src/services/testing/pageEntry.ts"), formats: ["iife"], name: "TessaloomRuntime" },
+      lib: { entry: join(repo, "web/src/test/pageEntry.ts"), formats: ["iife"], name: "TessaloomRuntime" },
     },
   });
   return output.output[0].code;

@@ -1,7 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { createBrowserRouter, RouterProvider } from "react-router";
-import "./styles/theme.css";
+import "./ui/theme.css";
 import { routes } from "./app/routes";
 import { preparePage } from "./app/start";
 

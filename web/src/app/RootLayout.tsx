@@ -2,14 +2,14 @@
 // one toast area. It stays mounted across page changes.
 import { useEffect, useMemo, useState } from "react";
 import { Outlet } from "react-router";
-import { useSettingsStore } from "../stores/settingsStore";
+import { useSettingsStore } from "../features/settings";
 import { Toaster } from "../ui/Toaster";
 import { applyInterfaceScale } from "./interfaceScale";
-import { UpdateContext, type UpdateContextValue } from "./update/UpdateContext";
-import { openChangelog } from "../updates/changelog";
-import { UpdateDialog } from "../updates/UpdateDialog";
-import { useUpdateChecker } from "../updates/useUpdateChecker";
-import { useVersionAnnouncement } from "../updates/useVersionAnnouncement";
+import { UpdateContext, type UpdateContextValue } from "../features/updates";
+import { openChangelog } from "../features/updates";
+import { UpdateDialog } from "../features/updates";
+import { useUpdateChecker } from "../features/updates";
+import { useVersionAnnouncement } from "../features/updates";
 
 export function RootLayout() {
   const checker = useUpdateChecker();

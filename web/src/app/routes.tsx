@@ -1,9 +1,9 @@
 // The page's routes: four pages inside the one root layout.
 import type { RouteObject } from "react-router";
-import { CanvasPage } from "../pages/canvas/CanvasPage";
-import { Dashboard } from "../pages/dashboard/Dashboard";
-import { ModelsPage } from "../pages/models/ModelsPage";
-import { SettingsPage } from "../pages/settings/SettingsPage";
+import { CanvasPage } from "../features/canvas";
+import { Dashboard } from "../features/dashboard";
+import { ModelsPage } from "../features/models";
+import { SettingsPage } from "../features/settings";
 import { RootLayout } from "./RootLayout";
 
 export const routes: RouteObject[] = [

@@ -4,12 +4,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useState } from "react";
 import { ModalDialog, ModalDialogContent, ModalDialogFooter, ModalDialogTitle } from "../ui/ModalDialog";
 import { toast } from "../ui/toast";
-import { useSettingsStore } from "../stores/settingsStore";
+import { useSettingsStore } from "../features/settings";
 import { installFakeIpc } from "../test/fakeIpc";
 import { renderApp } from "../test/renderApp";
 import { applyInterfaceScale } from "./interfaceScale";
 import { preparePage } from "./start";
-import { useUpdateContext } from "./update/UpdateContext";
+import { useUpdateContext } from "../features/updates";
 
 let root: HTMLElement;
 beforeEach(() => {

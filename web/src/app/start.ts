@@ -1,13 +1,15 @@
 // What must be ready before the first view: the imported-config cache, the stored stores (loaded
 // when their modules load) and the API keys. A keyring that never answers must not leave the
 // window blank, so the wait for the keys is bounded; a late answer still fills them in.
-import { dynamicConfigHandle } from "../models/dynamicConfigCache";
-import { loadApiKeys } from "../stores/settingsStore";
-import "../stores/projectsStore";
+import { dynamicConfigHandle } from "../core/models";
+import { readItem, writeItem } from "../platform";
+import { loadApiKeys } from "../features/settings";
+import "../features/projects";
 
 export const API_KEY_READ_WAIT_MS = 5000;
 
 export async function preparePage(keyWaitMs: number = API_KEY_READ_WAIT_MS): Promise<void> {
+  dynamicConfigHandle.useStorage({ readItem, writeItem });
   dynamicConfigHandle.load();
   let timer: ReturnType<typeof setTimeout> | undefined;
   const timeout = new Promise<void>((resolve) => {

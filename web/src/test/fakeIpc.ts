@@ -1,6 +1,6 @@
 // A stand-in for the shell's bridge. Handlers answer commands by name; a handler that throws
 // (or returns a rejected promise) makes the call reject with a plain string, like the shell.
-import type { IpcArgs, IpcBridge, ShellSettings } from "../ipc";
+import type { IpcArgs, IpcBridge, ShellSettings } from "../platform/ipc";
 
 export type FakeHandler = (args: IpcArgs) => unknown;
 

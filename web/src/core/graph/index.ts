@@ -1,0 +1,4 @@
+// The workflow document and its pure rules.
+export * from "./types";
+export * from "./graph";
+export * from "./nodeData";

@@ -1,0 +1,10 @@
+export { notifyGenerationSaved, onGenerationSaved } from "./generationEvents";
+export {
+  CREATE_GENERATIONS,
+  deleteGeneration,
+  insertGeneration,
+  listGenerations,
+  openGenerationsDatabase,
+  searchGenerations,
+  type GenerationRecord,
+} from "./generations";

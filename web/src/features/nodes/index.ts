@@ -1,0 +1,2 @@
+// Node building blocks, the node frame and one folder per node kind.
+export {};

@@ -1,0 +1,2 @@
+// The parameter panel.
+export {};

@@ -1,0 +1,11 @@
+export {
+  PROJECTS_STORAGE_KEY,
+  PROJECTS_VERSION,
+  migrateProjectsState,
+  upsertInto,
+  useProjectsStore,
+  type ProjectsActions,
+  type ProjectsData,
+  type ProjectsState,
+} from "./projectsStore";
+export { EDGE_PULSE_MS, createWorkflowState, useWorkflowStore, type WorkflowActions, type WorkflowState } from "./workflowStore";

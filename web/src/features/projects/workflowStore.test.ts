@@ -1,0 +1,86 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createWorkflowState, useWorkflowStore } from "./workflowStore";
+import { initialNodeData } from "../../core/graph/nodeData";
+import type { NodeKind, WorkflowEdge, WorkflowNode } from "../../core/graph/types";
+
+const node = (id: string, kind: NodeKind = "ImageNode"): WorkflowNode => ({
+  id,
+  type: kind,
+  position: { x: 0, y: 0 },
+  data: initialNodeData(kind),
+});
+const edge = (source: string, target: string): WorkflowEdge => ({
+  id: `e-${source}-${target}`,
+  source,
+  target,
+  type: "output",
+  targetHandle: "port:prompt",
+  data: { portType: "text" },
+});
+const store = () => useWorkflowStore.getState();
+
+beforeEach(() => useWorkflowStore.setState(createWorkflowState()));
+afterEach(() => vi.useRealTimers());
+
+describe("WorkflowStore", () => {
+  it("patches one node's data one level deep and ignores unknown ids", () => {
+    store().setNodes([node("a"), node("b")]);
+    const before = store().nodes;
+    store().updateNode("a", { runState: "running", progress: 0.5 });
+    expect(store().nodes[0]!.data).toMatchObject({ runState: "running", progress: 0.5, title: "Image" });
+    expect(store().nodes[1]).toBe(before[1]);
+    const after = store().nodes;
+    store().updateNode("missing", { progress: 1 });
+    expect(store().nodes).toBe(after);
+  });
+
+  it("cancels a run: signals and drops the handle, and marks the node idle even without one", () => {
+    store().setNodes([node("a"), node("b")]);
+    const controller = new AbortController();
+    store().setNodeAbortController("a", controller);
+    store().cancelNodeRun("a");
+    expect(controller.signal.aborted).toBe(true);
+    expect(store().abortControllers).toEqual({});
+    store().cancelNodeRun("b");
+    for (const n of store().nodes) {
+      expect(n.data).toMatchObject({ runState: "idle", progress: 0, errorMessage: "Cancelled by user" });
+    }
+  });
+
+  it("ends a pulse 900 ms after the first call, on the edges leaving the node then", () => {
+    vi.useFakeTimers();
+    store().setEdges([edge("a", "b"), edge("c", "b")]);
+    store().pulseEdgesFromNode("a");
+    vi.advanceTimersByTime(500);
+    store().pulseEdgesFromNode("a");
+    expect(store().edges.map((e) => e.data?.pulse)).toEqual([true, undefined]);
+    vi.advanceTimersByTime(400);
+    expect(store().edges.map((e) => e.data?.pulse)).toEqual([false, undefined]);
+    expect(store().edges[0]!.data?.portType).toBe("text");
+  });
+
+  it("removes edges into a node by handle, an absent handle counting as empty", () => {
+    const noHandle: WorkflowEdge = { id: "x", source: "s", target: "n", type: "output" };
+    store().setEdges([edge("s", "n"), { ...edge("s", "n"), id: "v", targetHandle: "port:video_url" }, noHandle, edge("s", "m")]);
+    store().removeEdgesForHandles("n", ["port:video_url", ""]);
+    expect(store().edges.map((e) => e.id)).toEqual(["e-s-n", "e-s-m"]);
+  });
+
+  it("loads a workflow with repaired edges, a default viewport and no cancel handles", () => {
+    const controller = new AbortController();
+    store().setNodeAbortController("old", controller);
+    const nodes = [node("t", "TextNode"), node("v", "VideoNode")];
+    store().loadWorkflow("id-1", "Mine", nodes, [{ id: "e", source: "t", target: "v", targetHandle: "refs" }], null);
+    expect(store()).toMatchObject({ id: "id-1", name: "Mine", viewport: { x: 0, y: 0, zoom: 1 }, abortControllers: {} });
+    expect(store().nodes).toBe(nodes);
+    expect(store().edges[0]).toMatchObject({ targetHandle: "port:prompt", data: { portType: "text" } });
+    expect(controller.signal.aborted).toBe(false);
+  });
+
+  it("accepts lists and updaters", () => {
+    store().setNodes([node("a")]);
+    store().addNode(node("b"));
+    store().setNodes((nodes) => nodes.filter((n) => n.id !== "a"));
+    expect(store().nodes.map((n) => n.id)).toEqual(["b"]);
+  });
+});

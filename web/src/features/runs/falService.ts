@@ -1,0 +1,133 @@
+// The page's interface to the hosted model service: credentials, the queue run,
+// storage uploads and the model search. The client library does the queue
+// protocol; requests go through `createFalFetch` for routing and key scoping.
+import { createFalClient, type FalClient } from "@fal-ai/client";
+import { createFalFetch, FAL_MODEL_API_ORIGIN, parseServiceOrigin } from "./falRouting";
+import { shellSettings } from "../../platform/ipc";
+
+export type QueueStatusUpdate = { status: string; [key: string]: unknown };
+
+export type RunResult = { data: unknown; requestId: string };
+
+export type QueueRunOptions = {
+  logs?: boolean;
+  onQueueUpdate?: (update: QueueStatusUpdate) => void;
+};
+
+export type ModelSearchEntry = {
+  endpoint_id: string;
+  metadata?: {
+    display_name?: string;
+    description?: string;
+    category?: string;
+    status?: string;
+    thumbnail_url?: string;
+    model_url?: string;
+    updated_at?: string;
+    tags?: string[];
+  };
+  openapi?: Record<string, unknown>;
+};
+
+export type ModelSearchPage = {
+  models: ModelSearchEntry[];
+  next_cursor?: string | null;
+  has_more?: boolean;
+};
+
+export type ValidationIssue = { loc: string[]; msg: string; type: string };
+
+/** Query of the model search; keys are sent in this order, each only when given. */
+export type ModelSearchQuery = {
+  q?: string;
+  category?: string;
+  cursor?: string;
+  limit?: string;
+  endpoint_id?: string;
+  expand?: "openapi-3.0";
+};
+
+let credentials: string | undefined;
+let client: FalClient | undefined;
+let fetchImpl: typeof fetch = (...args) => globalThis.fetch(...args);
+
+function serviceOrigin(): string | null {
+  return parseServiceOrigin(shellSettings().falOrigin);
+}
+
+const falFetch = createFalFetch((input, init) => fetchImpl(input, init), serviceOrigin);
+
+function falClient(): FalClient {
+  client ??= createFalClient({
+    credentials: () => credentials ?? "",
+    fetch: falFetch,
+    // A desktop app holds the user's own key; the browser-exposure warning does not apply.
+    suppressLocalCredentialsWarning: true,
+  });
+  return client;
+}
+
+/** Every later request of the client carries Authorization "Key " + key. */
+export function setFalCredentials(key: string): void {
+  credentials = key;
+}
+
+/** Queues the input for the endpoint, reports each status reply, and resolves to the output. */
+export async function falQueueRun(endpointId: string, input: Record<string, unknown>, options: QueueRunOptions = {}): Promise<RunResult> {
+  const result = await falClient().subscribe(endpointId, {
+    input,
+    logs: options.logs ?? true,
+    onQueueUpdate: options.onQueueUpdate as ((update: unknown) => void) | undefined,
+  });
+  return { data: result.data, requestId: result.requestId };
+}
+
+/** Stores the bytes on the service under the name; resolves to the stored copy's URL. */
+export function falStorageUpload(bytes: Uint8Array, fileName: string): Promise<string> {
+  // No content type: the client then sends the file as application/octet-stream.
+  const file = new File([bytes as BlobPart], fileName);
+  return falClient().storage.upload(file);
+}
+
+const SEARCH_KEYS: (keyof ModelSearchQuery)[] = ["q", "category", "cursor", "limit", "endpoint_id", "expand"];
+
+function isSearchPage(value: unknown): value is ModelSearchPage {
+  if (typeof value !== "object" || value === null) return false;
+  const page = value as Record<string, unknown>;
+  if (!Array.isArray(page.models)) return false;
+  if (!page.models.every((m) => typeof m === "object" && m !== null && typeof (m as ModelSearchEntry).endpoint_id === "string")) {
+    return false;
+  }
+  if (page.next_cursor !== undefined && page.next_cursor !== null && typeof page.next_cursor !== "string") return false;
+  return page.has_more === undefined || typeof page.has_more === "boolean";
+}
+
+/** GET /v1/models on the model API with the given query keys in their fixed order. */
+export async function falModelSearch(key: string, query: ModelSearchQuery): Promise<ModelSearchPage> {
+  const params = new URLSearchParams();
+  for (const name of SEARCH_KEYS) {
+    const value = query[name];
+    if (value !== undefined) params.append(name, value);
+  }
+  const search = params.toString();
+  const response = await falFetch(`${FAL_MODEL_API_ORIGIN}/v1/models${search ? `?${search}` : ""}`, {
+    method: "GET",
+    headers: { Authorization: `Key ${key}`, Accept: "application/json" },
+  });
+  if (!response.ok) throw new Error(`Fal model search failed (${response.status})`);
+  let body: unknown;
+  try {
+    body = await response.json();
+  } catch {
+    throw new Error("Fal model search returned a reply that is not JSON");
+  }
+  if (!isSearchPage(body)) throw new Error("Fal model search returned a reply of an unexpected shape");
+  return body;
+}
+
+/** Test seam: the fetch under the routing layer, and a fresh client. */
+export function resetFalServiceForTests(baseFetch?: typeof fetch): void {
+  fetchImpl = baseFetch ?? ((...args) => globalThis.fetch(...args));
+  credentials = undefined;
+  client = undefined;
+}

@@ -1,0 +1,178 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { autoSaveOutput, runModelEndpoint, uploadLocalMedia } from "./generationRuntime";
+import { extractMediaUrl } from "./mediaUrls";
+import { setRuntimeHooks, type GenerationRecord } from "./runtimeHooks";
+import { useFakeFal } from "../../test/fakeFal";
+import { onGenerationSaved } from "../gallery";
+import { serveSqlite } from "../../test/sqliteIpc";
+import { useToastStore } from "../../ui/toast";
+
+const ctx = useFakeFal();
+let falKey: string | undefined;
+let restoreHooks: () => void;
+
+beforeEach(() => {
+  falKey = "secret-key";
+  restoreHooks = setRuntimeHooks({ falApiKey: () => falKey });
+});
+afterEach(() => restoreHooks());
+
+const serviceRequests = () => ctx.fake.requests.filter((r) => r.method !== "OPTIONS");
+
+describe("runModelEndpoint", () => {
+  it("queues the input, reports each status and resolves to the output and request id", async () => {
+    const statuses: string[] = [];
+    const result = await runModelEndpoint("fal-ai/flux/dev", { prompt: "a fox" }, { onQueueUpdate: (u) => statuses.push(u.status) });
+
+    expect(statuses).toEqual(["IN_QUEUE", "IN_PROGRESS", "COMPLETED"]);
+    const [submit, ...rest] = serviceRequests();
+    expect(submit).toMatchObject({ method: "POST", path: "/fal-ai/flux/dev", body: '{"prompt":"a fox"}' });
+    expect(rest.at(-1)?.path).toBe(`/fal-ai/flux/requests/${result.requestId}`);
+    expect(rest[0]?.rawQuery).toBe("?logs=1");
+    expect(serviceRequests().every((r) => r.headers.authorization === "Key secret-key")).toBe(true);
+
+    const url = extractMediaUrl(result);
+    expect(url).toMatch(new RegExp(`^${ctx.fake.origin}/media/${result.requestId}\\.png$`));
+    expect((await fetch(url!)).headers.get("content-type")).toBe("image/png");
+  });
+
+  it("sends the new key once the user changes it", async () => {
+    await runModelEndpoint("fake/text", { prompt: "x" }, { logs: false });
+    falKey = "other-key";
+    const result = await runModelEndpoint("fake/text", { prompt: "hi" }, { logs: false });
+    expect(result.data).toMatchObject({ output: "Echo: hi" });
+    expect(serviceRequests().at(-1)?.headers.authorization).toBe("Key other-key");
+    expect(serviceRequests().at(-1)?.rawQuery).toBe("");
+  });
+
+  it.each([
+    ["validation details", "fake/validation-error", "prompt: Field required | num_images: Input should be less than or equal to 4"],
+    ["a content policy issue", "fake/content-policy", "Content policy violation (prompt): The prompt was flagged"],
+    ["a failure that is not JSON", "fake/server-error", "HTTP 500: Internal Server Error"],
+    ["the service's message", "fake/bad-request", "Endpoint is not accepting requests"],
+  ])("words %s for the node", async (_name, endpoint, message) => {
+    await expect(runModelEndpoint(endpoint, { prompt: "x" })).rejects.toHaveProperty("message", message);
+  });
+
+  it("fails without a key before any request leaves the page", async () => {
+    falKey = "";
+    await expect(runModelEndpoint("fal-ai/flux/dev", { prompt: "x" })).rejects.toThrow("Fal.ai API key not configured");
+    await expect(uploadLocalMedia("/home/u/a.png")).rejects.toThrow("Fal.ai API key not configured");
+    expect(ctx.fake.requests).toEqual([]);
+  });
+});
+
+describe("uploadLocalMedia", () => {
+  const bytes = new Uint8Array([137, 80, 78, 71, 1, 2, 3]);
+
+  it("uploads a local file once, as octet-stream, without the key on the upload target", async () => {
+    ctx.ipc.handle("plugin:fs|read_file", () => bytes);
+    const url = await uploadLocalMedia("/home/u/Documents/Tessaloom/Uploads/photo 1.png");
+
+    expect(url.startsWith(`${ctx.fake.origin}/files/`)).toBe(true);
+    expect(new Uint8Array(await (await fetch(url)).arrayBuffer())).toEqual(bytes);
+    expect(ctx.ipc.callsTo("plugin:fs|read_file")).toEqual([{ path: "/home/u/Documents/Tessaloom/Uploads/photo 1.png" }]);
+    const [initiate, put] = serviceRequests();
+    expect(initiate).toMatchObject({ path: "/storage/upload/initiate", headers: { authorization: "Key secret-key" } });
+    expect(JSON.parse(initiate!.body!)).toEqual({ content_type: "application/octet-stream", file_name: "photo 1.png" });
+    expect(put).toMatchObject({ method: "PUT", contentType: "application/octet-stream", bodySize: bytes.length });
+    expect(put!.headers.authorization).toBeUndefined();
+
+    const before = ctx.fake.requests.length;
+    expect(await uploadLocalMedia("/home/u/Documents/Tessaloom/Uploads/photo 1.png")).toBe(url);
+    expect(ctx.ipc.callsTo("plugin:fs|read_file")).toHaveLength(1);
+    expect(ctx.fake.requests).toHaveLength(before);
+  });
+
+  it("names a Windows-style path by its last segment", async () => {
+    ctx.ipc.handle("plugin:fs|read_file", () => Array.from(bytes));
+    await uploadLocalMedia("C:\\Users\\u\\clip.mp4");
+    expect(JSON.parse(serviceRequests()[0]!.body!).file_name).toBe("clip.mp4");
+  });
+
+  it("returns web URLs unchanged without a key", async () => {
+    falKey = undefined;
+    expect(await uploadLocalMedia("https://cdn.example/x.png")).toBe("https://cdn.example/x.png");
+    expect(ctx.fake.requests).toEqual([]);
+  });
+
+  it("passes a read failure on and caches nothing", async () => {
+    ctx.ipc.handle("plugin:fs|read_file", () => {
+      throw "forbidden path: /etc/passwd";
+    });
+    await expect(uploadLocalMedia("/etc/passwd")).rejects.toBe("forbidden path: /etc/passwd");
+    ctx.ipc.handle("plugin:fs|read_file", () => bytes);
+    await uploadLocalMedia("/etc/passwd");
+    expect(ctx.ipc.callsTo("plugin:fs|read_file")).toHaveLength(2);
+  });
+});
+
+describe("autoSaveOutput", () => {
+  function wire() {
+    const records: GenerationRecord[] = [];
+    const events: string[] = [];
+    const restore = setRuntimeHooks({
+      insertGeneration: async (record) => {
+        records.push(record);
+      },
+      notifyGenerationSaved: () => events.push("saved"),
+      showSuccessToast: (text, ms) => events.push(`toast ${text} ${ms}`),
+    });
+    return { records, events, restore };
+  }
+
+  it("saves through the back end, records the row, toasts and notifies", async () => {
+    const { records, events, restore } = wire();
+    const log = vi.spyOn(console, "log").mockImplementation(() => {});
+    ctx.ipc.handle("save_generation_result", () => ({ generation_id: "g-1", file_path: "/docs/Outputs/a.wav", file_name: "a.wav" }));
+    const url = `https://v3.fal.media/files/${"x".repeat(100)}.wav`;
+
+    const result = await autoSaveOutput("node-1", url, "audio", { prompt: "sing", modelId: "fal-ai/x" });
+
+    expect(result).toEqual({ generationId: "g-1", filePath: "/docs/Outputs/a.wav" });
+    expect(ctx.ipc.callsTo("save_generation_result")).toEqual([
+      { req: { output_url: url, metadata: { prompt: "sing", model_id: "fal-ai/x", workflow_snapshot: "{}", media_type: "audio" } } },
+    ]);
+    expect(records).toEqual([
+      expect.objectContaining({ id: "g-1", filePath: "/docs/Outputs/a.wav", prompt: "sing", modelId: "fal-ai/x", workflowJson: "{}", mediaType: "audio" }),
+    ]);
+    expect(events).toEqual(["toast Audio Saved 2000", "saved"]);
+    const lines = log.mock.calls.map((call) => String(call[0]));
+    expect(lines[0]).toBe(`[auto-save] Step 1: Calling save_generation_result for node node-1, mediaType=audio, url=${url.slice(0, 80)}...`);
+    expect(lines[1]).toMatch(/^\[auto-save\] Step 2: .*id=g-1, path=\/docs\/Outputs\/a\.wav$/);
+    expect(lines.slice(2)).toEqual(["[auto-save] Step 3: SQLite row inserted", "[auto-save] Step 4: GENERATION_COMPLETE emitted"]);
+    restore();
+  });
+
+  it("records the row in generations, shows the toast and tells the gallery through the page's own wiring", async () => {
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    const sql = serveSqlite(ctx.ipc);
+    const heard = vi.fn();
+    const stopListening = onGenerationSaved(heard);
+    ctx.ipc.handle("save_generation_result", () => ({ generation_id: "g-7", file_path: "/docs/Outputs/v.mp4", file_name: "v.mp4" }));
+
+    await autoSaveOutput("n7", "https://x/v.mp4", "video", { workflowSnapshot: '{"nodes":[]}' });
+
+    expect(sql.db.prepare("SELECT id, file_path, prompt, model_id, workflow_json, media_type FROM generations").all()).toEqual([
+      { id: "g-7", file_path: "/docs/Outputs/v.mp4", prompt: "", model_id: "", workflow_json: '{"nodes":[]}', media_type: "video" },
+    ]);
+    expect(useToastStore.getState().toasts).toEqual([expect.objectContaining({ kind: "success", title: "Video Saved", duration: 2000 })]);
+    expect(heard).toHaveBeenCalledTimes(1);
+    stopListening();
+  });
+
+  it("resolves to nothing, without a row or a toast, when the back end rejects", async () => {
+    const { records, events, restore } = wire();
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    ctx.ipc.handle("save_generation_result", () => {
+      throw "Download failed with status: 404";
+    });
+
+    expect(await autoSaveOutput("n2", "https://x/y.png", "image")).toBeUndefined();
+    expect(records).toEqual([]);
+    expect(events).toEqual([]);
+    expect(warn).toHaveBeenCalledWith("[auto-save] Failed to save image output for node n2:", "Download failed with status: 404");
+    restore();
+  });
+});

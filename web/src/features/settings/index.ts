@@ -1,0 +1,10 @@
+export {
+  DEFAULT_OUTPUT_DIRECTORY,
+  SETTINGS_STORAGE_KEY,
+  SETTINGS_VERSION,
+  loadApiKeys,
+  useSettingsStore,
+  type Settings,
+  type SettingsState,
+} from "./settingsStore";
+export { SettingsPage } from "./SettingsPage";

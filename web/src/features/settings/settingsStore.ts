@@ -1,0 +1,155 @@
+// The user's settings. Plain settings persist in local storage; the two API keys live only in
+// the platform's credential storage and are read once at start, before the first view.
+import { create } from "zustand";
+import { persist, type PersistStorage } from "zustand/middleware";
+import { errorText } from "../../platform/ipc";
+import { deleteCredential, readCredential, writeCredential, type CredentialProvider } from "../../platform/credentials";
+import { pickKnown, safeJsonStorage } from "../../platform/persistOptions";
+
+export const SETTINGS_STORAGE_KEY = "tessaloom-settings";
+export const SETTINGS_VERSION = 0;
+export const DEFAULT_OUTPUT_DIRECTORY = "~/Documents/Tessaloom/Outputs";
+
+export interface Settings {
+  falApiKey: string | null;
+  replicateApiKey: string | null;
+  outputDirectory: string;
+  uiScale: number;
+  lastSeenVersion: string | null;
+}
+
+type StoredSettings = Pick<Settings, "outputDirectory" | "uiScale" | "lastSeenVersion">;
+const STORED_KEYS = ["outputDirectory", "uiScale", "lastSeenVersion"] as const;
+
+export interface SettingsState extends Settings {
+  /** Last failure of the credential storage (for the settings view), or null. Never holds a key. */
+  credentialError: string | null;
+  setFalApiKey(key: string | null): void;
+  setReplicateApiKey(key: string | null): void;
+  setOutputDirectory(path: string): void;
+  setUiScale(scale: number): void;
+  setLastSeenVersion(version: string | null): void;
+}
+
+// Keys found in the stored value of an earlier version, waiting to move to the credential storage.
+let legacyKeys: Partial<Record<CredentialProvider, string>> = {};
+
+function takeLegacyKeys(stored: unknown) {
+  legacyKeys = {};
+  if (typeof stored !== "object" || stored === null) return;
+  const { falApiKey, replicateApiKey } = stored as Record<string, unknown>;
+  if (typeof falApiKey === "string" && falApiKey) legacyKeys.fal = falApiKey;
+  if (typeof replicateApiKey === "string" && replicateApiKey) legacyKeys.replicate = replicateApiKey;
+}
+
+// Only a change of a stored member rewrites the stored value: reading the keys at start must not
+// replace a value this version could not use (it stays until the user changes a setting).
+let storedMembersChanged = false;
+let forceNextWrite = false;
+const jsonStorage = safeJsonStorage<StoredSettings>();
+const settingsStorage: PersistStorage<StoredSettings> = {
+  getItem: (name) => jsonStorage.getItem(name),
+  setItem: (name, value) => {
+    if (!storedMembersChanged && !forceNextWrite) return;
+    forceNextWrite = false;
+    jsonStorage.setItem(name, value);
+  },
+  removeItem: (name) => jsonStorage.removeItem(name),
+};
+
+const FIELD: Record<CredentialProvider, "falApiKey" | "replicateApiKey"> = {
+  fal: "falApiKey",
+  replicate: "replicateApiKey",
+};
+
+function storeCredential(provider: CredentialProvider, key: string | null): Promise<void> {
+  const write = key ? writeCredential(provider, key) : deleteCredential(provider);
+  return write.then(
+    () => {
+      useSettingsStore.setState({ credentialError: null });
+    },
+    (failure) => {
+      const message = errorText(failure);
+      console.error(`[settings] could not ${key ? "store" : "remove"} the ${provider} key: ${message}`);
+      useSettingsStore.setState({ credentialError: message });
+    },
+  );
+}
+
+export const useSettingsStore = create<SettingsState>()(
+  persist(
+    (set) => ({
+      falApiKey: null,
+      replicateApiKey: null,
+      outputDirectory: DEFAULT_OUTPUT_DIRECTORY,
+      uiScale: 1,
+      lastSeenVersion: null,
+      credentialError: null,
+
+      setFalApiKey: (key) => {
+        set({ falApiKey: key });
+        void storeCredential("fal", key);
+      },
+      setReplicateApiKey: (key) => {
+        set({ replicateApiKey: key });
+        void storeCredential("replicate", key);
+      },
+      setOutputDirectory: (outputDirectory) => set({ outputDirectory }),
+      setUiScale: (uiScale) => set({ uiScale }),
+      setLastSeenVersion: (lastSeenVersion) => set({ lastSeenVersion }),
+    }),
+    {
+      name: SETTINGS_STORAGE_KEY,
+      version: SETTINGS_VERSION,
+      storage: settingsStorage,
+      partialize: (s): StoredSettings => ({
+        outputDirectory: s.outputDirectory,
+        uiScale: s.uiScale,
+        lastSeenVersion: s.lastSeenVersion,
+      }),
+      merge: (stored, current) => {
+        takeLegacyKeys(stored);
+        return pickKnown(stored, current, STORED_KEYS);
+      },
+    },
+  ),
+);
+
+useSettingsStore.subscribe((state, previous) => {
+  storedMembersChanged = STORED_KEYS.some((key) => state[key] !== previous[key]);
+});
+
+/**
+ * The start-up read of both keys. Keys still found in the stored settings move to the credential
+ * storage first; the stored value is then written again without them. Never rejects.
+ */
+export async function loadApiKeys(): Promise<void> {
+  const found = legacyKeys;
+  legacyKeys = {};
+  await Promise.all(
+    (["fal", "replicate"] as const).map(async (provider) => {
+      const legacy = found[provider];
+      if (legacy) {
+        try {
+          await writeCredential(provider, legacy);
+        } catch (failure) {
+          // Keep the key for this run; the stored value loses it at the next write either way.
+          console.error(`[settings] could not move the ${provider} key to the credential storage: ${errorText(failure)}`);
+          useSettingsStore.setState({ credentialError: errorText(failure) });
+        }
+        forceNextWrite = true; // rewrite the stored value without the key
+        useSettingsStore.setState({ [FIELD[provider]]: legacy });
+        return;
+      }
+      const before = useSettingsStore.getState()[FIELD[provider]];
+      try {
+        const key = await readCredential(provider);
+        // A read that ends late must not undo a key the user set meanwhile.
+        if (useSettingsStore.getState()[FIELD[provider]] === before) useSettingsStore.setState({ [FIELD[provider]]: key });
+      } catch (failure) {
+        console.error(`[settings] could not read the ${provider} key: ${errorText(failure)}`);
+        useSettingsStore.setState({ credentialError: errorText(failure) });
+      }
+    }),
+  );
+}

@@ -1,6 +1,0 @@
-// Bundled by the end-to-end tests and run inside the real window, so the runtime's own
-// code meets the real bridge, back end and SQL plug-in, from the page's own origin.
-export { autoSaveOutput, runModelEndpoint, uploadLocalMedia } from "../generationRuntime";
-export { extractMediaUrl } from "../mediaUrls";
-export { searchFalModels } from "../modelSearch";
-export { setRuntimeHooks } from "../runtimeHooks";
