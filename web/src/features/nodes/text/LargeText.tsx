@@ -1,0 +1,63 @@
+// A model's text in the viewer: Markdown while it is of a size Markdown can be laid out at once;
+// beyond that, plain text drawn in slices as they scroll into view, so a result of many
+// megabytes opens without freezing the window and is still shown whole.
+import { useMemo, useRef } from "react";
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { MarkdownView } from "./MarkdownView";
+
+/** Above this many characters the text is shown as plain text. */
+export const MARKDOWN_LIMIT = 100_000;
+const SLICE_CHARS = 4_000;
+
+/** Cuts a text into slices of at most `size` characters, at a line break where one is near. */
+export function textSlices(text: string, size = SLICE_CHARS): string[] {
+  const slices: string[] = [];
+  let start = 0;
+  while (start < text.length) {
+    let end = Math.min(start + size, text.length);
+    if (end < text.length) {
+      const lineBreak = text.lastIndexOf("\n", end - 1);
+      if (lineBreak >= start + size / 2) end = lineBreak + 1;
+      else {
+        const code = text.charCodeAt(end - 1);
+        if (code >= 0xd800 && code <= 0xdbff) end--;
+      }
+    }
+    slices.push(text.slice(start, end));
+    start = end;
+  }
+  return slices;
+}
+
+function PlainTextSlices({ text }: { text: string }) {
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const slices = useMemo(() => textSlices(text), [text]);
+  const virtualizer = useVirtualizer({
+    count: slices.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => 600,
+    overscan: 2,
+  });
+  return (
+    <div ref={scrollRef} className="large-text-scroll">
+      <div className="large-text" style={{ height: virtualizer.getTotalSize() }}>
+        {virtualizer.getVirtualItems().map((item) => (
+          <div
+            key={item.key}
+            ref={virtualizer.measureElement}
+            data-index={item.index}
+            className="large-text-slice"
+            style={{ transform: `translateY(${item.start}px)` }}
+          >
+            {slices[item.index]}
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+export function LargeText({ text }: { text: string }) {
+  if (text.length <= MARKDOWN_LIMIT) return <MarkdownView content={text} />;
+  return <PlainTextSlices text={text} />;
+}
