@@ -30,3 +30,8 @@ export async function readLocalFile(path: string): Promise<Uint8Array> {
   if (Array.isArray(bytes)) return Uint8Array.from(bytes as number[]);
   throw new Error(`Unexpected reply when reading ${path}`);
 }
+
+/** Puts the picture at the path (or a URL the back end can fetch) on the system clipboard. */
+export function copyImageToClipboardCommand(filePath: string): Promise<void> {
+  return invoke<void>("copy_image_to_clipboard", { filePath });
+}

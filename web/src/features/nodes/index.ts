@@ -1,2 +1,3 @@
 // Node building blocks, the node frame and one folder per node kind.
-export {};
+export { useMediaServerUrl, useMediaServerUrlOfPath } from "./mediaServerUrl";
+export { NodeColors, withAlpha } from "./colors";
