@@ -19,6 +19,11 @@ describe("textSlices", () => {
     }
     if (text.includes("\n")) expect(slices.slice(0, -1).every((s) => s.endsWith("\n"))).toBe(true);
   });
+
+  it("cuts ten megabytes without a line break in time linear in its length", () => {
+    const slices = textSlices("x".repeat(10 * 1024 * 1024));
+    expect(slices).toHaveLength(Math.ceil((10 * 1024 * 1024) / 4000));
+  });
 });
 
 describe("LargeText", () => {

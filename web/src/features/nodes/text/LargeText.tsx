@@ -8,6 +8,7 @@ import { MarkdownView } from "./MarkdownView";
 /** Above this many characters the text is shown as plain text. */
 export const MARKDOWN_LIMIT = 100_000;
 const SLICE_CHARS = 4_000;
+const ESTIMATED_SLICE_PX = 600;
 
 /** Cuts a text into slices of at most `size` characters, at a line break where one is near. */
 export function textSlices(text: string, size = SLICE_CHARS): string[] {
@@ -16,8 +17,11 @@ export function textSlices(text: string, size = SLICE_CHARS): string[] {
   while (start < text.length) {
     let end = Math.min(start + size, text.length);
     if (end < text.length) {
-      const lineBreak = text.lastIndexOf("\n", end - 1);
-      if (lineBreak >= start + size / 2) end = lineBreak + 1;
+      // Look back only over the slice's second half: lastIndexOf would scan to the text's start.
+      let lineBreak = end - 1;
+      const floor = start + Math.floor(size / 2);
+      while (lineBreak >= floor && text.charCodeAt(lineBreak) !== 10) lineBreak--;
+      if (lineBreak >= floor) end = lineBreak + 1;
       else {
         const code = text.charCodeAt(end - 1);
         if (code >= 0xd800 && code <= 0xdbff) end--;
@@ -35,7 +39,10 @@ function PlainTextSlices({ text }: { text: string }) {
   const virtualizer = useVirtualizer({
     count: slices.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: () => 600,
+    estimateSize: () => ESTIMATED_SLICE_PX,
+    // A slice that measures nothing (not laid out yet) keeps its estimate, so a huge text is
+    // never drawn all at once.
+    measureElement: (element) => element.getBoundingClientRect().height || ESTIMATED_SLICE_PX,
     overscan: 2,
   });
   return (
