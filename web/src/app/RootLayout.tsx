@@ -1,21 +1,27 @@
-// The frame around every page: the interface scale, the update context and dialog, and the
-// one toast area. It stays mounted across page changes.
+// The frame around every page: the interface scale, the update context and dialog, the page's
+// generation runtime, and the one toast area. It stays mounted across page changes.
 import { useEffect, useMemo, useState } from "react";
 import { Outlet } from "react-router";
+import { GenerationRuntimeProvider } from "../features/runs";
 import { useSettingsStore } from "../features/settings";
+import {
+  UpdateContext,
+  UpdateDialog,
+  openChangelog,
+  useUpdateChecker,
+  useVersionAnnouncement,
+  type UpdateContextValue,
+} from "../features/updates";
 import { Toaster } from "../ui/Toaster";
 import { applyInterfaceScale } from "./interfaceScale";
-import { UpdateContext, type UpdateContextValue } from "../features/updates";
-import { openChangelog } from "../features/updates";
-import { UpdateDialog } from "../features/updates";
-import { useUpdateChecker } from "../features/updates";
-import { useVersionAnnouncement } from "../features/updates";
+import { createPageRuntime } from "./pageRuntime";
 
 export function RootLayout() {
   const checker = useUpdateChecker();
   useVersionAnnouncement();
   const uiScale = useSettingsStore((s) => s.uiScale);
   const [updateDialogOpen, setUpdateDialogOpen] = useState(false);
+  const [runtime] = useState(createPageRuntime);
 
   useEffect(() => applyInterfaceScale(uiScale), [uiScale]);
 
@@ -33,7 +39,9 @@ export function RootLayout() {
   return (
     <>
       <UpdateContext.Provider value={context}>
-        <Outlet />
+        <GenerationRuntimeProvider runtime={runtime}>
+          <Outlet />
+        </GenerationRuntimeProvider>
       </UpdateContext.Provider>
       {updateDialogOpen && (
         <UpdateDialog

@@ -3,12 +3,13 @@
 // window blank, so the wait for the keys is bounded; a late answer still fills them in.
 import { dynamicConfigHandle } from "../core/models";
 import { readItem, writeItem } from "../platform";
+import { useProjectsStore } from "../features/projects";
 import { loadApiKeys } from "../features/settings";
-import "../features/projects";
 
 export const API_KEY_READ_WAIT_MS = 5000;
 
 export async function preparePage(keyWaitMs: number = API_KEY_READ_WAIT_MS): Promise<void> {
+  useProjectsStore.getState(); // the stored projects are read when the store is first used
   dynamicConfigHandle.useStorage({ readItem, writeItem });
   dynamicConfigHandle.load();
   let timer: ReturnType<typeof setTimeout> | undefined;

@@ -3,12 +3,11 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createMemoryRouter, RouterProvider } from "react-router";
 import { RootLayout } from "./RootLayout";
-import { useUpdateContext } from "../features/updates";
+import { useUpdateContext, UPDATE_CHECK_INTERVAL_MS } from "../features/updates";
 import { useSettingsStore } from "../features/settings";
 import { installFakeIpc, type FakeIpc } from "../test/fakeIpc";
 import { useToastStore } from "../ui/toast";
 import { renderApp } from "../test/renderApp";
-import { UPDATE_CHECK_INTERVAL_MS } from "../features/updates";
 
 const WEBSITE = "https://tessaloom.example";
 const handle = (version: string, body: string | null = "Faster canvas\n\nNew nodes\nFixes\nMore", rid = 7) => ({

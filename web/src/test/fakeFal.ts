@@ -4,8 +4,6 @@ import { Blob as NodeBlob, File as NodeFile } from "node:buffer";
 import { afterAll, afterEach, beforeAll, beforeEach, vi } from "vitest";
 import { startFakeFal, type FakeFal } from "../../../tools/fake-fal/server.mjs";
 import { installFakeIpc, type FakeIpc } from "./fakeIpc";
-import { resetFalServiceForTests } from "../features/runs/falService";
-import { resetGenerationRuntimeForTests } from "../features/runs/generationRuntime";
 
 export type FakeFalContext = { fake: FakeFal; ipc: FakeIpc };
 
@@ -22,8 +20,6 @@ export function useFakeFal(): FakeFalContext {
     vi.stubGlobal("File", NodeFile);
     vi.stubGlobal("Blob", NodeBlob);
     context.fake.reset();
-    resetFalServiceForTests();
-    resetGenerationRuntimeForTests();
     context.ipc = installFakeIpc({ falOrigin: context.fake.origin });
   });
   afterEach(() => {

@@ -1,4 +1,30 @@
 // Bundled by the end-to-end tests and run inside the real window, so the runtime's own
-// code meets the real bridge, back end and SQL plug-in, from the page's own origin.
-export { autoSaveOutput, extractMediaUrl, runModelEndpoint, setRuntimeHooks, uploadLocalMedia } from "../features/runs";
+// code meets the real bridge, back end and SQL plug-in, from the page's own origin. The
+// tests may replace the runtime's dependencies through setRuntimeHooks (the key, in practice).
+import { insertGeneration, notifyGenerationSaved } from "../features/gallery";
+import { createGenerationRuntime, type GenerationRuntimeDeps } from "../features/runs";
+import { useSettingsStore } from "../features/settings";
+import { toast } from "../ui/toast";
+
+export { extractMediaUrl } from "../features/runs";
 export { searchFalModels } from "../features/models";
+
+let hooks: GenerationRuntimeDeps = {
+  falApiKey: () => useSettingsStore.getState().falApiKey,
+  insertGeneration,
+  notifyGenerationSaved,
+  showSuccessToast: (text, durationMs) => {
+    toast.success(text, { duration: durationMs });
+  },
+};
+const runtime = createGenerationRuntime({
+  falApiKey: () => hooks.falApiKey(),
+  insertGeneration: (record) => hooks.insertGeneration(record),
+  notifyGenerationSaved: () => hooks.notifyGenerationSaved(),
+  showSuccessToast: (text, durationMs) => hooks.showSuccessToast(text, durationMs),
+});
+
+export function setRuntimeHooks(overrides: Partial<GenerationRuntimeDeps>): void {
+  hooks = { ...hooks, ...overrides };
+}
+export const { runModelEndpoint, uploadLocalMedia, autoSaveOutput } = runtime;

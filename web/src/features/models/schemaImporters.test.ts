@@ -3,7 +3,6 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { REJECTED_KEY } from "../../../../tools/fake-fal/server.mjs";
 import { CuratedCatalog, dynamicConfigHandle, resolveModelConfig, type ModelConfig } from "../../core/models";
 import { readItem, writeItem } from "../../platform";
-import { resetFalServiceForTests } from "../runs";
 import { fetchFalModel, searchFalModels } from "./modelSearch";
 import { importFalModel, importFalModelWithEdit, importReplicateModel } from "./schemaImporters";
 import { SchemaImportTrigger } from "./schemaImportTrigger";
@@ -57,7 +56,7 @@ describe("model search", () => {
   });
 
   it("fails on a reply of another shape", async () => {
-    resetFalServiceForTests(async () => Response.json({ items: [] }));
+    vi.stubGlobal("fetch", async () => Response.json({ items: [] }));
     await expect(searchFalModels(KEY)).rejects.toThrow("unexpected shape");
   });
 

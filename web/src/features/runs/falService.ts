@@ -1,6 +1,7 @@
 // The page's interface to the hosted model service: credentials, the queue run,
 // storage uploads and the model search. The client library does the queue
 // protocol; requests go through `createFalFetch` for routing and key scoping.
+// No module state: each runtime holds its own service with its own key.
 import { createFalClient, type FalClient } from "@fal-ai/client";
 import { createFalFetch, FAL_MODEL_API_ORIGIN, parseServiceOrigin } from "./falRouting";
 import { shellSettings } from "../../platform/ipc";
@@ -47,46 +48,62 @@ export type ModelSearchQuery = {
   expand?: "openapi-3.0";
 };
 
-let credentials: string | undefined;
-let client: FalClient | undefined;
-let fetchImpl: typeof fetch = (...args) => globalThis.fetch(...args);
+/** The hosted service's queue and storage, keyed by the user's key; one per generation runtime. */
+export interface FalService {
+  /** Every later request of the client carries Authorization "Key " + key. */
+  setCredentials(key: string): void;
+  /** Queues the input for the endpoint, reports each status reply, and resolves to the output. */
+  queueRun(endpointId: string, input: Record<string, unknown>, options?: QueueRunOptions): Promise<RunResult>;
+  /** Stores the bytes on the service under the name; resolves to the stored copy's URL. */
+  storageUpload(bytes: Uint8Array, fileName: string): Promise<string>;
+}
 
-function serviceOrigin(): string | null {
+export interface FalServiceOptions {
+  /** The fetch under the routing layer (tests hand in a fake). */
+  fetch?: typeof fetch;
+  /** Where service requests go instead of the service itself (the shell's setting by default). */
+  serviceOrigin?: () => string | null;
+}
+
+function shellServiceOrigin(): string | null {
   return parseServiceOrigin(shellSettings().falOrigin);
 }
 
-const falFetch = createFalFetch((input, init) => fetchImpl(input, init), serviceOrigin);
-
-function falClient(): FalClient {
-  client ??= createFalClient({
-    credentials: () => credentials ?? "",
-    fetch: falFetch,
-    // A desktop app holds the user's own key; the browser-exposure warning does not apply.
-    suppressLocalCredentialsWarning: true,
-  });
-  return client;
+function routedFetch(options: FalServiceOptions = {}): typeof fetch {
+  const base = options.fetch ?? ((...args: Parameters<typeof fetch>) => globalThis.fetch(...args));
+  return createFalFetch(base, options.serviceOrigin ?? shellServiceOrigin);
 }
 
-/** Every later request of the client carries Authorization "Key " + key. */
-export function setFalCredentials(key: string): void {
-  credentials = key;
-}
+export function createFalService(options: FalServiceOptions = {}): FalService {
+  let credentials: string | undefined;
+  let client: FalClient | undefined;
+  const falFetch = routedFetch(options);
+  const falClient = (): FalClient =>
+    (client ??= createFalClient({
+      credentials: () => credentials ?? "",
+      fetch: falFetch,
+      // A desktop app holds the user's own key; the browser-exposure warning does not apply.
+      suppressLocalCredentialsWarning: true,
+    }));
 
-/** Queues the input for the endpoint, reports each status reply, and resolves to the output. */
-export async function falQueueRun(endpointId: string, input: Record<string, unknown>, options: QueueRunOptions = {}): Promise<RunResult> {
-  const result = await falClient().subscribe(endpointId, {
-    input,
-    logs: options.logs ?? true,
-    onQueueUpdate: options.onQueueUpdate as ((update: unknown) => void) | undefined,
-  });
-  return { data: result.data, requestId: result.requestId };
-}
-
-/** Stores the bytes on the service under the name; resolves to the stored copy's URL. */
-export function falStorageUpload(bytes: Uint8Array, fileName: string): Promise<string> {
-  // No content type: the client then sends the file as application/octet-stream.
-  const file = new File([bytes as BlobPart], fileName);
-  return falClient().storage.upload(file);
+  return {
+    setCredentials(key) {
+      credentials = key;
+    },
+    async queueRun(endpointId, input, runOptions = {}) {
+      const result = await falClient().subscribe(endpointId, {
+        input,
+        logs: runOptions.logs ?? true,
+        onQueueUpdate: runOptions.onQueueUpdate as ((update: unknown) => void) | undefined,
+      });
+      return { data: result.data, requestId: result.requestId };
+    },
+    storageUpload(bytes, fileName) {
+      // No content type: the client then sends the file as application/octet-stream.
+      const file = new File([bytes as BlobPart], fileName);
+      return falClient().storage.upload(file);
+    },
+  };
 }
 
 const SEARCH_KEYS: (keyof ModelSearchQuery)[] = ["q", "category", "cursor", "limit", "endpoint_id", "expand"];
@@ -103,14 +120,14 @@ function isSearchPage(value: unknown): value is ModelSearchPage {
 }
 
 /** GET /v1/models on the model API with the given query keys in their fixed order. */
-export async function falModelSearch(key: string, query: ModelSearchQuery): Promise<ModelSearchPage> {
+export async function falModelSearch(key: string, query: ModelSearchQuery, options: FalServiceOptions = {}): Promise<ModelSearchPage> {
   const params = new URLSearchParams();
   for (const name of SEARCH_KEYS) {
     const value = query[name];
     if (value !== undefined) params.append(name, value);
   }
   const search = params.toString();
-  const response = await falFetch(`${FAL_MODEL_API_ORIGIN}/v1/models${search ? `?${search}` : ""}`, {
+  const response = await routedFetch(options)(`${FAL_MODEL_API_ORIGIN}/v1/models${search ? `?${search}` : ""}`, {
     method: "GET",
     headers: { Authorization: `Key ${key}`, Accept: "application/json" },
   });
@@ -123,11 +140,4 @@ export async function falModelSearch(key: string, query: ModelSearchQuery): Prom
   }
   if (!isSearchPage(body)) throw new Error("Fal model search returned a reply of an unexpected shape");
   return body;
-}
-
-/** Test seam: the fetch under the routing layer, and a fresh client. */
-export function resetFalServiceForTests(baseFetch?: typeof fetch): void {
-  fetchImpl = baseFetch ?? ((...args) => globalThis.fetch(...args));
-  credentials = undefined;
-  client = undefined;
 }

@@ -1,21 +1,31 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { autoSaveOutput, runModelEndpoint, uploadLocalMedia } from "./generationRuntime";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { GenerationRecord } from "../gallery";
+import { createGenerationRuntime, type GenerationRuntime } from "./generationRuntime";
 import { extractMediaUrl } from "./mediaUrls";
-import { setRuntimeHooks, type GenerationRecord } from "./runtimeHooks";
 import { useFakeFal } from "../../test/fakeFal";
-import { onGenerationSaved } from "../gallery";
-import { serveSqlite } from "../../test/sqliteIpc";
-import { useToastStore } from "../../ui/toast";
 
 const ctx = useFakeFal();
 let falKey: string | undefined;
-let restoreHooks: () => void;
+let records: GenerationRecord[];
+let events: string[];
+let runtime: GenerationRuntime;
+const runModelEndpoint: GenerationRuntime["runModelEndpoint"] = (...args) => runtime.runModelEndpoint(...args);
+const uploadLocalMedia: GenerationRuntime["uploadLocalMedia"] = (value) => runtime.uploadLocalMedia(value);
+const autoSaveOutput: GenerationRuntime["autoSaveOutput"] = (...args) => runtime.autoSaveOutput(...args);
 
 beforeEach(() => {
   falKey = "secret-key";
-  restoreHooks = setRuntimeHooks({ falApiKey: () => falKey });
+  records = [];
+  events = [];
+  runtime = createGenerationRuntime({
+    falApiKey: () => falKey,
+    insertGeneration: async (record) => {
+      records.push(record);
+    },
+    notifyGenerationSaved: () => events.push("saved"),
+    showSuccessToast: (text, ms) => events.push(`toast ${text} ${ms}`),
+  });
 });
-afterEach(() => restoreHooks());
 
 const serviceRequests = () => ctx.fake.requests.filter((r) => r.method !== "OPTIONS");
 
@@ -108,21 +118,7 @@ describe("uploadLocalMedia", () => {
 });
 
 describe("autoSaveOutput", () => {
-  function wire() {
-    const records: GenerationRecord[] = [];
-    const events: string[] = [];
-    const restore = setRuntimeHooks({
-      insertGeneration: async (record) => {
-        records.push(record);
-      },
-      notifyGenerationSaved: () => events.push("saved"),
-      showSuccessToast: (text, ms) => events.push(`toast ${text} ${ms}`),
-    });
-    return { records, events, restore };
-  }
-
   it("saves through the back end, records the row, toasts and notifies", async () => {
-    const { records, events, restore } = wire();
     const log = vi.spyOn(console, "log").mockImplementation(() => {});
     ctx.ipc.handle("save_generation_result", () => ({ generation_id: "g-1", file_path: "/docs/Outputs/a.wav", file_name: "a.wav" }));
     const url = `https://v3.fal.media/files/${"x".repeat(100)}.wav`;
@@ -141,28 +137,9 @@ describe("autoSaveOutput", () => {
     expect(lines[0]).toBe(`[auto-save] Step 1: Calling save_generation_result for node node-1, mediaType=audio, url=${url.slice(0, 80)}...`);
     expect(lines[1]).toMatch(/^\[auto-save\] Step 2: .*id=g-1, path=\/docs\/Outputs\/a\.wav$/);
     expect(lines.slice(2)).toEqual(["[auto-save] Step 3: SQLite row inserted", "[auto-save] Step 4: GENERATION_COMPLETE emitted"]);
-    restore();
-  });
-
-  it("records the row in generations, shows the toast and tells the gallery through the page's own wiring", async () => {
-    vi.spyOn(console, "log").mockImplementation(() => {});
-    const sql = serveSqlite(ctx.ipc);
-    const heard = vi.fn();
-    const stopListening = onGenerationSaved(heard);
-    ctx.ipc.handle("save_generation_result", () => ({ generation_id: "g-7", file_path: "/docs/Outputs/v.mp4", file_name: "v.mp4" }));
-
-    await autoSaveOutput("n7", "https://x/v.mp4", "video", { workflowSnapshot: '{"nodes":[]}' });
-
-    expect(sql.db.prepare("SELECT id, file_path, prompt, model_id, workflow_json, media_type FROM generations").all()).toEqual([
-      { id: "g-7", file_path: "/docs/Outputs/v.mp4", prompt: "", model_id: "", workflow_json: '{"nodes":[]}', media_type: "video" },
-    ]);
-    expect(useToastStore.getState().toasts).toEqual([expect.objectContaining({ kind: "success", title: "Video Saved", duration: 2000 })]);
-    expect(heard).toHaveBeenCalledTimes(1);
-    stopListening();
   });
 
   it("resolves to nothing, without a row or a toast, when the back end rejects", async () => {
-    const { records, events, restore } = wire();
     vi.spyOn(console, "log").mockImplementation(() => {});
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     ctx.ipc.handle("save_generation_result", () => {
@@ -173,6 +150,5 @@ describe("autoSaveOutput", () => {
     expect(records).toEqual([]);
     expect(events).toEqual([]);
     expect(warn).toHaveBeenCalledWith("[auto-save] Failed to save image output for node n2:", "Download failed with status: 404");
-    restore();
   });
 });

@@ -1,21 +1,19 @@
 export {
   MISSING_FAL_KEY,
-  autoSaveOutput,
-  configureModelService,
-  runModelEndpoint,
-  uploadLocalMedia,
+  createGenerationRuntime,
   type AutoSaveMeta,
   type AutoSaveResult,
+  type GenerationRuntime,
+  type GenerationRuntimeDeps,
 } from "./generationRuntime";
-export { setRuntimeHooks, type RuntimeHooks } from "./runtimeHooks";
+export { GenerationRuntimeProvider, useGenerationRuntime } from "./GenerationRuntimeContext";
 export { describeGenerationError } from "./generationErrors";
 export { extractMediaUrl, joinTextOutput, looksLikeMediaUrl, toDisplayUrl } from "./mediaUrls";
 export {
+  createFalService,
   falModelSearch,
-  falQueueRun,
-  falStorageUpload,
-  resetFalServiceForTests,
-  setFalCredentials,
+  type FalService,
+  type FalServiceOptions,
   type ModelSearchEntry,
   type ModelSearchPage,
   type ModelSearchQuery,
