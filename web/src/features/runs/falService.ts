@@ -2,7 +2,7 @@
 // storage uploads and the model search. The client library does the queue
 // protocol; requests go through `createFalFetch` for routing and key scoping.
 // No module state: each runtime holds its own service with its own key.
-import { createFalClient, type FalClient } from "@fal-ai/client";
+import type { FalClient } from "@fal-ai/client";
 import { createFalFetch, FAL_MODEL_API_ORIGIN, parseServiceOrigin } from "./falRouting";
 import { shellSettings } from "../../platform/ipc";
 
@@ -76,32 +76,35 @@ function routedFetch(options: FalServiceOptions = {}): typeof fetch {
 
 export function createFalService(options: FalServiceOptions = {}): FalService {
   let credentials: string | undefined;
-  let client: FalClient | undefined;
+  let client: Promise<FalClient> | undefined;
   const falFetch = routedFetch(options);
-  const falClient = (): FalClient =>
-    (client ??= createFalClient({
-      credentials: () => credentials ?? "",
-      fetch: falFetch,
-      // A desktop app holds the user's own key; the browser-exposure warning does not apply.
-      suppressLocalCredentialsWarning: true,
-    }));
+  // The client library loads at the first run, not with the page.
+  const falClient = (): Promise<FalClient> =>
+    (client ??= import("@fal-ai/client").then(({ createFalClient }) =>
+      createFalClient({
+        credentials: () => credentials ?? "",
+        fetch: falFetch,
+        // A desktop app holds the user's own key; the browser-exposure warning does not apply.
+        suppressLocalCredentialsWarning: true,
+      }),
+    ));
 
   return {
     setCredentials(key) {
       credentials = key;
     },
     async queueRun(endpointId, input, runOptions = {}) {
-      const result = await falClient().subscribe(endpointId, {
+      const result = await (await falClient()).subscribe(endpointId, {
         input,
         logs: runOptions.logs ?? true,
         onQueueUpdate: runOptions.onQueueUpdate as ((update: unknown) => void) | undefined,
       });
       return { data: result.data, requestId: result.requestId };
     },
-    storageUpload(bytes, fileName) {
+    async storageUpload(bytes, fileName) {
       // No content type: the client then sends the file as application/octet-stream.
       const file = new File([bytes as BlobPart], fileName);
-      return falClient().storage.upload(file);
+      return (await falClient()).storage.upload(file);
     },
   };
 }
