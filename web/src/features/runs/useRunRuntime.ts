@@ -1,9 +1,7 @@
-// The runtime that node views hand to their runs.
-import { autoSaveOutput, runModelEndpoint, uploadLocalMedia } from "./generationRuntime";
+// The runtime that node views hand to their runs: the page's one generation runtime.
+import { useGenerationRuntime } from "./GenerationRuntimeContext";
 import type { RunRuntime } from "./nodeRunner";
 
-const moduleRuntime: RunRuntime = { runModelEndpoint, uploadLocalMedia, autoSaveOutput };
-
 export function useRunRuntime(): RunRuntime {
-  return moduleRuntime;
+  return useGenerationRuntime();
 }
