@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "commands/file_ops.hpp"
 #include "commands/folders.hpp"
@@ -56,6 +59,44 @@ Result<std::filesystem::path> created_uploads_dir() {
   return uploads;
 }
 
+// Keys whose last append failed: finish refuses them until an append succeeds again, so a
+// file cut short by a full disk is never reported as a complete upload.
+class FailedAppends {
+ public:
+  void mark(const std::string& key, bool failed) {
+    std::lock_guard lock(mutex_);
+    if (failed) {
+      keys_.insert(key);
+    } else {
+      keys_.erase(key);
+    }
+  }
+  bool contains(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    return keys_.contains(key);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> keys_;
+};
+
+FailedAppends& failed_appends() {
+  static FailedAppends keys;
+  return keys;
+}
+
+// Appends all of bytes or, failing, cuts the file back to its length before the append.
+Status append_whole(int fd, std::string_view bytes) {
+  struct stat before{};
+  if (::fstat(fd, &before) != 0) return Failure{os_error_text(errno)};
+  Status written = write_all(fd, bytes);
+  if (!written && ::ftruncate(fd, before.st_size) != 0) {
+    return Failure{written.error() + "; the partial chunk could not be removed: " + os_error_text(errno)};
+  }
+  return written;
+}
+
 }  // namespace
 
 Result<BeginMediaUploadResponse> media_upload_begin(const BeginMediaUploadRequest& req) {
@@ -79,8 +120,9 @@ Status media_upload_append_chunk(const AppendMediaUploadChunkRequest& req) {
 
   auto fd = open_upload_file(*path, O_APPEND);
   if (!fd) return prefixed("Failed to open upload file: ", fd.error());
-  Status written = write_all(*fd, *bytes);
+  Status written = append_whole(*fd, *bytes);
   ::close(*fd);
+  failed_appends().mark(req.file_key, !written);
   if (!written) return prefixed("Failed to write upload chunk: ", written.error());
   return success();
 }
@@ -90,6 +132,9 @@ Result<MediaUploadResponse> media_upload_finish(const FinishMediaUploadRequest& 
   if (!path) return path.failure();
   struct stat info{};
   if (::stat(path->c_str(), &info) != 0) return Failure{"Upload file not found"};
+  if (failed_appends().contains(req.file_key)) {
+    return Failure{"Upload incomplete: the last chunk could not be written"};
+  }
   return MediaUploadResponse{path_text(*path)};
 }
 

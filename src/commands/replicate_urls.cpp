@@ -34,6 +34,9 @@ std::string join(std::string_view base, std::initializer_list<std::string_view> 
 }  // namespace
 
 std::string encode_path_piece(std::string_view piece) {
+  // A piece that is only dots would read as a dot segment and climb out of its place.
+  if (piece == ".") return "%2E";
+  if (piece == "..") return "%2E%2E";
   return percent_encode(piece, [](unsigned char byte) {
     return is_ascii_alphanumeric(byte) || byte == '-' || byte == '.' || byte == '_' || byte == '~';
   });

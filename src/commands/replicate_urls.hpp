@@ -8,8 +8,8 @@
 namespace tessaloom {
 
 // Every byte but an ASCII letter, digit, "-", ".", "_" or "~" as %XX (upper-case hex), so "/",
-// "?", "#" and "%" stay inside the segment. "." and ".." go out as they are: the client sends
-// paths unnormalised.
+// "?", "#" and "%" stay inside the segment. A piece that is exactly "." or ".." goes out as
+// "%2E" or "%2E%2E", so no server reads it as a dot segment.
 std::string encode_path_piece(std::string_view piece);
 
 // Every byte but an ASCII letter or digit as %XX: a space is "%20", never "+".

@@ -1,5 +1,6 @@
 #include "commands/save_output_commands.hpp"
 
+#include "commands/caller_output_folder.hpp"
 #include "commands/download_to_file.hpp"
 #include "commands/file_ops.hpp"
 #include "commands/folders.hpp"
@@ -10,11 +11,18 @@ namespace tessaloom {
 namespace {
 
 // The caller's folder (a leading "~" is the home folder) or, when none is named, outputs_dir;
-// created with its parents.
-Result<std::filesystem::path> created_output_folder(const std::optional<std::string>& output_dir) {
+// created with its parents. Page-chosen folders and extensions are checked first, so that
+// no caller can place a file of its choosing where the desktop would read or run it.
+Result<std::filesystem::path> created_output_folder(const std::optional<std::string>& output_dir,
+                                                    const std::string& extension) {
+  if (!is_saved_output_extension(extension)) {
+    return Failure{"Failed to write file: only media and text extensions are saved"};
+  }
   std::filesystem::path folder;
   if (output_dir) {
-    folder = expand_tilde(*output_dir);
+    auto checked = caller_output_folder(*output_dir);
+    if (!checked) return Failure{"Failed to create output directory: " + checked.error()};
+    folder = std::move(*checked);
   } else {
     auto outputs = outputs_dir();
     if (!outputs) return outputs.failure();
@@ -33,7 +41,7 @@ SaveOutputResponse reply_for(const std::filesystem::path& folder, const std::str
 }  // namespace
 
 Result<SaveOutputResponse> save_output_to_disk(const SaveOutputRequest& req) {
-  auto folder = created_output_folder(req.output_dir);
+  auto folder = created_output_folder(req.output_dir, req.extension);
   if (!folder) return folder.failure();
   std::string name = output_file_name(local_time_now(), req.node_id, req.extension);
 
@@ -51,7 +59,7 @@ Result<SaveOutputResponse> save_output_to_disk(const SaveOutputRequest& req) {
 }
 
 Result<SaveOutputResponse> download_and_save_output(const DownloadAndSaveRequest& req) {
-  auto folder = created_output_folder(req.output_dir);
+  auto folder = created_output_folder(req.output_dir, req.extension);
   if (!folder) return folder.failure();
   std::string name = output_file_name(local_time_now(), req.node_id, req.extension);
 

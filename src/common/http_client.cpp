@@ -139,6 +139,11 @@ size_t on_body_piece(char* data, size_t size, size_t count, void* user) {
 
 // Checks what libcurl would otherwise send unchecked (it passes header lines through).
 std::optional<std::string> check_request(const HttpRequest& request) {
+  // libcurl would guess a scheme for "host/path" and look the host up.
+  if (!iequals_prefix(request.url, "http://") && !iequals_prefix(request.url, "https://")) {
+    return "only http and https URLs are allowed";
+  }
+  if (request.url.find('\0') != std::string::npos) return "invalid URL: it holds a NUL";
   if (!is_token(request.method)) return "invalid request method";
   for (const auto& header : request.headers) {
     if (!is_token(header.name)) return "invalid header name";

@@ -1,6 +1,7 @@
 #pragma once
 // The back end's one HTTP client (libcurl). Every call uses its own handle and connection;
-// nothing is shared or kept between calls. Only http and https are spoken, over HTTP/1.1,
+// nothing is shared or kept between calls. Only http and https are spoken (a URL must begin
+// with "http://" or "https://", in any letter case; nothing is guessed), over HTTP/1.1,
 // with certificates verified, proxies taken from the environment, no compression asked for,
 // no cookies, no "Expect: 100-continue" and no User-Agent unless a caller sends one. The
 // client adds only Host, "Accept: */*" (unless given) and, with a body, Content-Length.

@@ -17,6 +17,16 @@ bool is_numeric(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// Identifiers hold only ASCII letters, digits and hyphens, and are never empty.
+bool is_identifier(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '-') return false;
+  }
+  return true;
+}
+
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -35,7 +45,9 @@ std::optional<SemanticVersion> parse_semantic_version(std::string_view text) {
   std::string build;
   if (auto plus = text.find('+'); plus != std::string_view::npos) {
     build = std::string(text.substr(plus + 1));
-    if (build.empty()) return std::nullopt;
+    for (const auto& identifier : split(build, '.')) {
+      if (!is_identifier(identifier)) return std::nullopt;
+    }
     text = text.substr(0, plus);
   }
   std::string_view core = text;
@@ -58,7 +70,11 @@ std::optional<SemanticVersion> parse_semantic_version(std::string_view text) {
   if (!pre.empty()) {
     version.pre_release = split(pre, '.');
     for (const auto& identifier : version.pre_release) {
-      if (identifier.empty()) return std::nullopt;
+      if (!is_identifier(identifier)) return std::nullopt;
+      // A numeric identifier with a leading zero would rank by its digits in two ways.
+      if (is_numeric(identifier) && identifier.size() > 1 && identifier[0] == '0') {
+        return std::nullopt;
+      }
     }
   }
   return version;

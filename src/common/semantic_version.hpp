@@ -15,7 +15,8 @@ struct SemanticVersion {
   std::string build;                     // metadata after "+"; never affects ordering
 };
 
-// "1.2.3", "v1.2.3", "1.2.3-beta.2+build.7".
+// "1.2.3", "v1.2.3", "1.2.3-beta.2+build.7". Otherwise as Semantic Versioning 2.0.0 reads it:
+// identifiers of [0-9A-Za-z-], none empty, numeric pre-release identifiers without leading zeros.
 std::optional<SemanticVersion> parse_semantic_version(std::string_view text);
 // "major.minor.patch[-pre][+build]".
 std::string to_string(const SemanticVersion& version);

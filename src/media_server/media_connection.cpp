@@ -12,6 +12,7 @@
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,8 @@ bool send_response(SocketStream& stream, const MediaResponse& response, unsigned
   message.version(version);
   message.result(response.status);
   for (const auto& [name, value] : response.headers) message.insert(name, value);
+  message.insert("X-Content-Type-Options", "nosniff");
+  message.insert("Content-Security-Policy", "default-src 'none'; sandbox");
   message.content_length(response.content_length());
   message.keep_alive(keep_alive);
 
@@ -101,19 +104,33 @@ void close_gracefully(SocketStream& stream) {
 
 }  // namespace
 
-void serve_media_connection(int fd, const MediaServerOptions& options, std::uint16_t port) {
+void serve_media_connection(int fd, const MediaServerOptions& options, std::uint16_t port,
+                            const WaitingForRequest& waiting) {
   SocketStream stream(fd);
   stream.set_write_timeout(options.send_timeout);
   beast::flat_buffer buffer(options.header_limit + options.body_limit + 4096);
+  auto set_waiting = [&](bool value) {
+    if (waiting) waiting(value);
+  };
 
   for (;;) {
     http::request_parser<http::string_body> parser;
     parser.header_limit(options.header_limit);
     parser.body_limit(options.body_limit);
-    stream.set_read_deadline(SocketStream::Clock::now() + options.request_timeout);
+    const auto wait_start = SocketStream::Clock::now();
+    set_waiting(true);
 
     beast::error_code ec;
+    // An idle connection (nothing of a next request yet) is closed sooner than a slow one.
+    if (buffer.size() == 0) {
+      stream.set_read_deadline(wait_start + std::min(options.idle_timeout, options.request_timeout));
+      const std::size_t received = stream.read_some(buffer.prepare(4096), ec);
+      if (ec) return;
+      buffer.commit(received);
+    }
+    stream.set_read_deadline(wait_start + options.request_timeout);
     http::read(stream, buffer, parser, ec);
+    set_waiting(false);
     if (ec) {
       if (auto answer = answer_for_read_failure(ec)) {
         if (send_response(stream, *answer, 11, false, false)) close_gracefully(stream);

@@ -9,9 +9,12 @@
 #include <sys/socket.h>
 
 #include <condition_variable>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -27,10 +30,35 @@ struct MediaServerState {
   UniqueFd listener;
   std::uint16_t port = 0;
 
+  struct Connection {
+    // Set while the connection waits for a request: the time it began waiting.
+    std::optional<std::chrono::steady_clock::time_point> waiting_since;
+    bool closing = false;  // shut down to make room; its thread is ending
+  };
+
   std::mutex mutex;
   std::condition_variable changed;
-  std::set<int> connections;  // open client sockets, so stopping can wake their threads
+  std::map<int, Connection> connections;  // open client sockets, so stopping can wake their threads
   bool stopping = false;
+
+  std::size_t open_connections() const {
+    return static_cast<std::size_t>(std::count_if(connections.begin(), connections.end(),
+                                                  [](const auto& entry) { return !entry.second.closing; }));
+  }
+  // The connection that has waited longest for a request, if any does.
+  std::map<int, Connection>::iterator longest_waiting() {
+    auto found = connections.end();
+    for (auto it = connections.begin(); it != connections.end(); ++it) {
+      const auto& since = it->second.waiting_since;
+      if (it->second.closing || !since) continue;
+      if (found == connections.end() || *since < *found->second.waiting_since) found = it;
+    }
+    return found;
+  }
+  // Room for one more connection now, or a waiting one that can give way to it.
+  bool can_take_one_more() {
+    return open_connections() < options.max_connections || longest_waiting() != connections.end();
+  }
 };
 
 namespace {
@@ -70,7 +98,16 @@ void run_connection(std::shared_ptr<MediaServerState> state, int fd) {
   sigaddset(&pipe_signal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
 
-  serve_media_connection(fd, state->options, state->port);
+  serve_media_connection(fd, state->options, state->port, [&](bool waiting) {
+    std::lock_guard lock(state->mutex);
+    auto& connection = state->connections[fd];
+    if (waiting) {
+      if (!connection.waiting_since) connection.waiting_since = std::chrono::steady_clock::now();
+    } else {
+      connection.waiting_since.reset();
+    }
+    state->changed.notify_all();
+  });
   std::lock_guard lock(state->mutex);
   // Closed under the lock, so stopping never shuts down a number the system has reused.
   state->connections.erase(fd);
@@ -84,13 +121,26 @@ bool accept_error_is_transient(int error) {
          error == ENFILE || error == ENOBUFS || error == ENOMEM || error == EPERM;
 }
 
+// At the cap, makes room for a new connection by closing the one that has waited longest for a
+// request; waits while every connection is busy answering. False when the server is stopping.
+bool make_room(MediaServerState& state, std::unique_lock<std::mutex>& lock) {
+  for (;;) {
+    state.changed.wait(lock, [&] { return state.stopping || state.can_take_one_more(); });
+    if (state.stopping) return false;
+    if (state.open_connections() < state.options.max_connections) return true;
+    auto idle = state.longest_waiting();
+    idle->second.closing = true;
+    // Its thread wakes from its read, ends and closes the socket.
+    ::shutdown(idle->first, SHUT_RDWR);
+  }
+}
+
 void media_server_loop(std::shared_ptr<MediaServerState> state) {
   for (;;) {
     {
+      // Accepts only when the new connection can be answered at once.
       std::unique_lock lock(state->mutex);
-      state->changed.wait(lock, [&] {
-        return state->stopping || state->connections.size() < state->options.max_connections;
-      });
+      state->changed.wait(lock, [&] { return state->stopping || state->can_take_one_more(); });
       if (state->stopping) return;
     }
     int fd = ::accept4(state->listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -111,12 +161,12 @@ void media_server_loop(std::shared_ptr<MediaServerState> state) {
     int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 
-    std::lock_guard lock(state->mutex);
-    if (state->stopping) {
+    std::unique_lock lock(state->mutex);
+    if (!make_room(*state, lock)) {
       ::close(fd);
       return;
     }
-    state->connections.insert(fd);
+    state->connections[fd] = MediaServerState::Connection{std::chrono::steady_clock::now(), false};
     try {
       std::thread(run_connection, state, fd).detach();
     } catch (const std::system_error&) {
@@ -155,7 +205,7 @@ MediaServer::~MediaServer() {
   {
     std::lock_guard lock(state_->mutex);
     state_->stopping = true;
-    for (int fd : state_->connections) ::shutdown(fd, SHUT_RDWR);
+    for (const auto& entry : state_->connections) ::shutdown(entry.first, SHUT_RDWR);
     // Wakes a thread blocked in accept.
     ::shutdown(state_->listener.get(), SHUT_RDWR);
   }

@@ -22,9 +22,13 @@ struct MediaServerOptions {
   std::function<Result<std::filesystem::path>()> documents_root;
   // How long a connection may take to deliver its next complete request header.
   std::chrono::milliseconds request_timeout{15000};
+  // How long a connection may wait for the first byte of its next request before it is closed
+  // (never longer than request_timeout).
+  std::chrono::milliseconds idle_timeout{5000};
   // How long a client may take no data at all before its answer is abandoned.
   std::chrono::milliseconds send_timeout{30000};
-  // Further connections wait in the listen queue until one ends.
+  // At the cap a new connection closes the connection that has waited longest for a request;
+  // when every connection is busy answering, it waits in the listen queue until one ends.
   std::size_t max_connections = 64;
   std::uint32_t header_limit = 16 * 1024;
   std::uint64_t body_limit = 64 * 1024;

@@ -175,10 +175,10 @@ TEST_F(Downloads, OutputDownloadMainPathAndNames) {
   EXPECT_EQ(read_file(saved->absolute_path), "media of /out.png");
   EXPECT_EQ(read_file(again->absolute_path), "the final body");
 
-  auto elsewhere = download_and_save_output({"../n", url("/x"), "bin", "~/Exports"});
+  auto elsewhere = download_and_save_output({"../n", url("/x"), "webm", "~/Exports"});
   ASSERT_TRUE(elsewhere.ok()) << elsewhere.error();
   EXPECT_EQ(fs::path(elsewhere->absolute_path).parent_path(), temp_.home() / "Exports");
-  EXPECT_EQ(elsewhere->file_name, file_stamp(fixed_local_time()) + "_.._n.bin");
+  EXPECT_EQ(elsewhere->file_name, file_stamp(fixed_local_time()) + "_.._n.webm");
 }
 
 TEST_F(Downloads, OutputDownloadFailures) {
@@ -200,9 +200,19 @@ TEST_F(Downloads, OutputDownloadFailures) {
   }
   EXPECT_TRUE(list_folder(temp_.outputs()).empty());
 
-  // A folder that takes no files, even for root.
-  auto unwritable = download_and_save_output({"n", url("/a"), "png", "/proc"});
-  EXPECT_TRUE(unwritable.error().starts_with("Failed to write file: ")) << unwritable.error();
+  // Refused folders, extensions and schemes fetch nothing.
+  const auto before = server_.requests().size();
+  EXPECT_TRUE(download_and_save_output({"n", url("/a"), "png", "/proc"})
+                  .error()
+                  .starts_with("Failed to create output directory: "));
+  EXPECT_TRUE(download_and_save_output({"n", url("/a"), "desktop", std::nullopt})
+                  .error()
+                  .starts_with("Failed to write file: "));
+  const std::string schemeless = "127.0.0.1:" + std::to_string(server_.port()) + "/a";
+  EXPECT_TRUE(download_and_save_output({"n", schemeless, "png", std::nullopt})
+                  .error()
+                  .starts_with("Failed to download: "));
+  EXPECT_EQ(server_.requests().size(), before);
 
   temp_.remove_home();
   EXPECT_EQ(download_and_save_output({"n", url("/a"), "png", std::nullopt}).error(),

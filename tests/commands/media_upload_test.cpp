@@ -1,7 +1,10 @@
 #include "commands/media_upload_commands.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -92,6 +95,47 @@ TEST_F(MediaUpload, KeysThatAreNotOnePlainName) {
   EXPECT_TRUE(fs::is_directory(temp_.uploads()));
   EXPECT_TRUE(list_folder(temp_.uploads()).empty());
   EXPECT_EQ(media_upload_begin({"../escape", "x.png", ""}).error(), "Invalid file key");
+}
+
+// Files may grow only to `bytes` while it lives, as on a nearly full disk; writes beyond fail
+// with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_handler_)(int) = nullptr;
+};
+
+TEST_F(MediaUpload, AFailedAppendLeavesTheFileAsItWasAndFinishRefusesIt) {
+  auto begun = media_upload_begin({"n", "a.bin", ""});
+  ASSERT_TRUE(begun.ok()) << begun.error();
+  const fs::path path = temp_.uploads() / begun->file_key;
+  ASSERT_TRUE(append(begun->file_key, "QUJD").ok());  // "ABC"
+  {
+    FileSizeLimit disk_nearly_full(5);
+    auto failed = append(begun->file_key, "REVGRw==");  // "DEFG": two bytes fit, two do not
+    EXPECT_TRUE(failed.error().starts_with("Failed to write upload chunk: ")) << failed.error();
+  }
+  EXPECT_EQ(read_file(path), "ABC") << "the part of the chunk that was written is cut off";
+  EXPECT_EQ(media_upload_finish({begun->file_key}).error(),
+            "Upload incomplete: the last chunk could not be written");
+
+  // The same chunk sent again completes the upload.
+  ASSERT_TRUE(append(begun->file_key, "REVGRw==").ok());
+  EXPECT_EQ(read_file(path), "ABCDEFG");
+  EXPECT_TRUE(media_upload_finish({begun->file_key}).ok());
 }
 
 TEST_F(MediaUpload, FinishNeedsTheFile) {

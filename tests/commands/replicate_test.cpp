@@ -76,7 +76,7 @@ TEST_F(ReplicateBridge, EachCommandRequestsItsUrlWithItsBody) {
       {[] { return outcome(replicate_get_model({"k", "acme", "painter"})); }, "GET", "/v1/models/acme/painter", ""},
       {[] { return outcome(replicate_get_model({"k", "A-z_0.9~", "100%#x"})); },
        "GET", "/v1/models/A-z_0.9~/100%25%23x", ""},
-      {[] { return outcome(replicate_get_model({"k", "..", "."})); }, "GET", "/v1/models/../.", ""},
+      {[] { return outcome(replicate_get_model({"k", "..", "."})); }, "GET", "/v1/models/%2E%2E/%2E", ""},
       {[] { return outcome(replicate_get_model_version({"k", "acme", "painter", "abc123"})); },
        "GET", "/v1/models/acme/painter/versions/abc123", ""},
       {[] { return outcome(replicate_get_collection({"k", "what?x=1"})); }, "GET", "/v1/collections/what%3Fx%3D1", ""},

@@ -61,9 +61,8 @@ TEST_F(SaveOutput, NamesKeepTheCallersExtensionAndStayInTheFolder) {
   };
   const Case cases[] = {
       {"n", "PNG", stamp() + "_n.PNG"},
-      {"n", "", stamp() + "_n."},
       {"../../x", "png", stamp() + "_.._.._x.png"},
-      {"a", "/../../evil", stamp() + "_a._.._.._evil"},
+      {"a/b", "txt", stamp() + "_a_b.txt"},
   };
   for (const auto& c : cases) {
     auto saved = save_output_to_disk({c.node_id, c.extension, "", std::nullopt});
@@ -72,6 +71,16 @@ TEST_F(SaveOutput, NamesKeepTheCallersExtensionAndStayInTheFolder) {
     EXPECT_EQ(fs::path(saved->absolute_path).parent_path(), temp_.outputs());
   }
   EXPECT_EQ(list_folder(temp_.root()), std::vector<std::string>{"home"});
+}
+
+TEST_F(SaveOutput, OnlyMediaAndTextExtensionsAreWritten) {
+  for (const char* extension : {"", "desktop", "sh", "so", "html", "svg", "/../../evil", "png/x",
+                                "png.desktop", "exe"}) {
+    auto saved = save_output_to_disk({"n", extension, "QQ==", std::nullopt});
+    EXPECT_EQ(saved.error(), "Failed to write file: only media and text extensions are saved")
+        << extension;
+  }
+  EXPECT_EQ(list_folder(temp_.root()), std::vector<std::string>{"home"}) << "no folder is made";
 }
 
 TEST_F(SaveOutput, ASecondSaveInTheSameSecondGetsItsOwnName) {
@@ -83,27 +92,48 @@ TEST_F(SaveOutput, ASecondSaveInTheSameSecondGetsItsOwnName) {
   EXPECT_EQ(read_file(second->absolute_path), "second");
 }
 
-TEST_F(SaveOutput, CallerChosenFolders) {
-  auto home = save_output_to_disk({"n", "bin", "QQ==", "~/Exports/new/deep"});
-  ASSERT_TRUE(home.ok()) << home.error();
-  EXPECT_EQ(fs::path(home->absolute_path).parent_path(), temp_.home() / "Exports/new/deep");
+TEST_F(SaveOutput, CallerChosenFoldersInsideHomeOrDocuments) {
+  // Documents elsewhere than the home folder counts as well.
+  write_file(temp_.config_home() / "user-dirs.dirs",
+             "XDG_DOCUMENTS_DIR=\"" + (temp_.root() / "docs").string() + "\"\n");
+  fs::create_directories(temp_.root() / "docs");
+  for (const auto& folder :
+       {std::string("~/Exports/new/deep"), std::string("~"), (temp_.home() / "Exports").string(),
+        (temp_.root() / "docs/Out").string(), (temp_.home() / "Exports/").string()}) {
+    auto saved = save_output_to_disk({"n", "png", "QQ==", folder});
+    ASSERT_TRUE(saved.ok()) << folder << ": " << saved.error();
+    const fs::path written(saved->absolute_path);
+    EXPECT_TRUE(written.is_absolute()) << saved->absolute_path;
+    EXPECT_EQ(read_file(written), "A") << folder;
+  }
+}
 
-  CurrentFolder here(temp_.root());
-  auto relative = save_output_to_disk({"n", "rel", "QQ==", "exports"});
-  ASSERT_TRUE(relative.ok());
-  EXPECT_EQ(relative->absolute_path, "exports/" + relative->file_name);
-  EXPECT_EQ(read_file(temp_.root() / "exports" / relative->file_name), "A");
+TEST_F(SaveOutput, RefusesFoldersOutsideHomeOrDocumentsOrHidden) {
+  fs::create_directories(temp_.root() / "outside");
+  fs::create_directories(temp_.config_home());
+  fs::create_symlink(temp_.root() / "outside", temp_.home() / "link-out");
+  fs::create_symlink(temp_.config_home(), temp_.home() / "link-config");
+  CurrentFolder here(temp_.home());
+  const std::string home = temp_.home().string();
+  for (const auto& folder :
+       {std::string("exports"), std::string(""), std::string("./Exports"), std::string("~/.config/autostart"),
+        home + "/.local/share", home + "/Exports/../.config", std::string("~/../outside"),
+        (temp_.root() / "outside").string(), home + "-x", std::string("/tmp"), std::string("~/link-out/x"),
+        std::string("~/link-config/autostart"), std::string("~/Exports\0x", 11), std::string("~x/y")}) {
+    auto saved = save_output_to_disk({"n", "png", "QQ==", folder});
+    EXPECT_EQ(saved.error(),
+              "Failed to create output directory: the folder must be an absolute path inside the home or "
+              "Documents folder")
+        << folder;
+  }
+  EXPECT_EQ(list_folder(temp_.home()), (std::vector<std::string>{".config", "link-config", "link-out"}));
+  EXPECT_TRUE(list_folder(temp_.root() / "outside").empty());
+  EXPECT_TRUE(list_folder(temp_.config_home()).empty());
 
-  auto current = save_output_to_disk({"n", "cur", "QQ==", ""});
-  ASSERT_TRUE(current.ok());
-  EXPECT_EQ(current->absolute_path, current->file_name);
-  EXPECT_EQ(read_file(temp_.root() / current->file_name), "A");
-
-  // A named folder needs no Documents folder.
+  // Without a home folder no named folder can be inside it.
   temp_.remove_home();
-  EXPECT_TRUE(save_output_to_disk({"n", "x", "", "exports"}).ok());
-  EXPECT_EQ(save_output_to_disk({"n", "x", "", std::nullopt}).error(),
-            "Could not find documents directory");
+  EXPECT_FALSE(save_output_to_disk({"n", "png", "", "~/Exports"}).ok());
+  EXPECT_EQ(save_output_to_disk({"n", "png", "", std::nullopt}).error(), "Could not find documents directory");
 }
 
 TEST_F(SaveOutput, Failures) {
@@ -112,20 +142,14 @@ TEST_F(SaveOutput, Failures) {
   EXPECT_TRUE(fs::is_directory(temp_.outputs())) << "the folder comes first";
   EXPECT_TRUE(list_folder(temp_.outputs()).empty());
 
-  write_file(temp_.root() / "plain-file", "");
-  auto folder = save_output_to_disk({"n", "png", "", (temp_.root() / "plain-file/sub").string()});
+  write_file(temp_.home() / "plain-file", "");
+  auto folder = save_output_to_disk({"n", "png", "", (temp_.home() / "plain-file/sub").string()});
   EXPECT_EQ(folder.error(), "Failed to create output directory: Not a directory (os error 20)");
 
-  auto nul = save_output_to_disk({"n", "png", "", std::string("out\0put", 7)});
-  EXPECT_TRUE(nul.error().starts_with("Failed to create output directory: ")) << nul.error();
-
-  auto unwritable = save_output_to_disk({"n", "png", "QQ==", "/proc"});
-  EXPECT_TRUE(unwritable.error().starts_with("Failed to write file: ")) << unwritable.error();
-
   if (geteuid() != 0) {
-    fs::create_directories(temp_.root() / "locked");
-    fs::permissions(temp_.root() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    auto locked = save_output_to_disk({"n", "png", "", (temp_.root() / "locked").string()});
+    fs::create_directories(temp_.home() / "locked");
+    fs::permissions(temp_.home() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    auto locked = save_output_to_disk({"n", "png", "", (temp_.home() / "locked").string()});
     EXPECT_EQ(locked.error(), "Failed to write file: Permission denied (os error 13)");
   }
 }

@@ -182,6 +182,30 @@ TEST(HttpClient, SendingFailuresNameTheUrl) {
   }
 }
 
+TEST(HttpClient, OnlyHttpAndHttpsUrlsAreLookedUpOrSent) {
+  RawHttpServer server(always(http_response("200 OK", "reached")));
+  const std::string place = "127.0.0.1:" + std::to_string(server.port()) + "/x";
+  for (const std::string& url : {place, "//" + place, "http:" + place, "http:/" + place, "httpx://" + place,
+                                 " http://" + place, "ws://" + place, std::string("localhost/x"), std::string("")}) {
+    HttpRequest request;
+    request.url = url;
+    const auto result = http_fetch(request, kBound);
+    ASSERT_FALSE(result) << url;
+    EXPECT_THAT(result.error(), HasSubstr("only http and https URLs are allowed")) << url;
+  }
+  HttpRequest cut;
+  cut.url = "http://" + place + std::string("\0/y", 3);
+  EXPECT_THAT(http_fetch(cut, kBound).error(), HasSubstr("invalid URL: it holds a NUL"));
+  EXPECT_TRUE(server.requests().empty());
+  for (const std::string& url : {"http://" + place, "HTTP://" + place}) {
+    HttpRequest request;
+    request.url = url;
+    const auto result = http_fetch(request, kBound);
+    ASSERT_TRUE(result) << url << ": " << result.error();
+    EXPECT_EQ(result->body, "reached");
+  }
+}
+
 // Each hop answers a redirect to the next path; the last one answers 200.
 RawHttpServer::Script redirect_chain(int hops) {
   return [hops](const RawRequest& request) {

@@ -24,13 +24,16 @@ TEST(SemanticVersion, OrdersByPrecedence) {
                         Case{"1.0.0-rc.1", "1.0.0-beta.11", 1}}) {
     EXPECT_EQ(compare(c.a, c.b), c.expected) << c.a << " vs " << c.b;
   }
-  for (const char* text : {"0.1.3", "10.20.30-rc.1+b5", "1.0.0-alpha.beta.1"}) {
+  for (const char* text : {"0.1.3", "10.20.30-rc.1+b5", "1.0.0-alpha.beta.1",
+                           "1.0.0-0.x-y--z", "1.0.0+001.build-7"}) {
     auto version = parse_semantic_version(text);
     ASSERT_TRUE(version) << text;
     EXPECT_EQ(to_string(*version), text);
   }
   for (const char* bad : {"", "0.1", "0..3", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3+",
-                          "1.2.3-a..b"}) {
+                          "1.2.3-a..b", "1.0.0-01", "1.0.0-alpha.007", "1.0.0-\xc3\xa9",
+                          "1.0.0-a b", "1.0.0-a_b", "1.0.0+a..b", "1.0.0+b.", "1.0.0+a+b",
+                          "1.0.0+\x01"}) {
     EXPECT_FALSE(parse_semantic_version(bad)) << bad;
   }
 }

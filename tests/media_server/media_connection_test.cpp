@@ -1,6 +1,7 @@
 // How connections are handled: keep-alive, pipelining, the Host check, limits, and players
 // that stream at the same time or stop reading.
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +89,8 @@ TEST_F(MediaConnectionTest, OnlyTheLoopbackHostIsAnswered) {
     auto answer = client.read_answer();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, status);
+    EXPECT_EQ(answer->header("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(answer->header("Content-Security-Policy"), "default-src 'none'; sandbox");
     if (status != 200) {
       EXPECT_EQ(answer->body, "Misdirected request");
       EXPECT_FALSE(answer->header("Access-Control-Allow-Origin"));
@@ -103,6 +106,7 @@ TEST_F(MediaConnectionTest, OversizedOrMalformedRequestsAreRefused) {
     auto answer = client.read_answer();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 431u);
+    EXPECT_EQ(answer->header("X-Content-Type-Options"), "nosniff");
     EXPECT_TRUE(client.closed_within(5s));
   }
   {
@@ -206,6 +210,67 @@ TEST_F(MediaConnectionTest, IdleOrSlowRequestsLoseTheirConnectionAndFreeTheirSlo
   EXPECT_EQ(answer->body, "small");
   // Idle keep-alive connections are closed the same way.
   EXPECT_TRUE(waiting.closed_within(5s));
+}
+
+TEST_F(MediaConnectionTest, AnIdleConnectionIsClosedSoonerThanASlowRequest) {
+  MediaServerOptions options = default_options();
+  options.idle_timeout = 300ms;
+  options.request_timeout = 30s;
+  restart(options);
+  auto small = page_target(write_file("Outputs/small.mp3", "small").string());
+
+  TestClient kept(port());
+  ASSERT_TRUE(kept.send(request("GET", small, port())));
+  ASSERT_TRUE(kept.read_answer());
+  EXPECT_TRUE(kept.closed_within(5s)) << "idle after its answer";
+
+  // A request that has begun may take up to the request timeout.
+  TestClient slow(port());
+  const std::string whole = request("GET", small, port());
+  ASSERT_TRUE(slow.send(whole.substr(0, 10)));
+  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(slow.send(whole.substr(10)));
+  auto answer = slow.read_answer();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body, "small");
+}
+
+TEST_F(MediaConnectionTest, AtTheCapANewConnectionTakesTheLongestWaitingOnesPlace) {
+  MediaServerOptions options = default_options();
+  options.max_connections = 4;
+  options.idle_timeout = 60s;
+  options.request_timeout = 60s;
+  restart(options);
+  auto small = page_target(write_file("Outputs/small.mp3", "small").string());
+  auto large = page_target(write_file("Outputs/large.mp4", std::string(kLargeFile, 'x')).string());
+
+  // One connection streams (busy, never closed to make room); three hold their slots idly,
+  // the first of them after a kept-alive answer.
+  TestClient streaming(port());
+  ASSERT_TRUE(streaming.send(request("GET", large, port())));
+  ASSERT_GT(streaming.read_raw(1 << 16, 10s), 0u);
+  std::vector<std::unique_ptr<TestClient>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<TestClient>(port()));
+    if (i == 0) {
+      ASSERT_TRUE(held[0]->send(request("GET", small, port())));
+      ASSERT_TRUE(held[0]->read_answer());
+    }
+    std::this_thread::sleep_for(200ms);  // keeps the order of waiting clear on a loaded machine
+  }
+
+  // Each newcomer stays open, so every round finds the server at its cap.
+  std::vector<std::unique_ptr<TestClient>> newcomers;
+  for (int round = 0; round < 3; ++round) {
+    auto& newcomer = *newcomers.emplace_back(std::make_unique<TestClient>(port()));
+    ASSERT_TRUE(newcomer.send(request("GET", small, port())));
+    auto answer = newcomer.read_answer(false, 10s);
+    ASSERT_TRUE(answer) << "round " << round << " waited for a slot";
+    EXPECT_EQ(answer->body, "small");
+    EXPECT_TRUE(held[round]->closed_within(10s)) << "the longest waiting gives way, round " << round;
+    std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_GT(streaming.read_raw(1 << 16, 10s), 0u) << "the busy stream was left alone";
 }
 
 }  // namespace

@@ -19,7 +19,10 @@ TEST_F(MediaRequestTest, WholeFileWithHeadersInOrder) {
   HttpAnswer answer = get(path);
   EXPECT_EQ(answer.status, 200u);
   EXPECT_EQ(answer.header_names(),
-            (Names{"Content-Type", "Accept-Ranges", "Access-Control-Allow-Origin", "Content-Length"}));
+            (Names{"Content-Type", "Accept-Ranges", "Access-Control-Allow-Origin", "X-Content-Type-Options",
+                    "Content-Security-Policy", "Content-Length"}));
+  EXPECT_EQ(answer.header("X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(answer.header("Content-Security-Policy"), "default-src 'none'; sandbox");
   EXPECT_EQ(answer.header("Content-Type"), "video/mp4");
   EXPECT_EQ(answer.header("Accept-Ranges"), "bytes");
   EXPECT_EQ(answer.header("Access-Control-Allow-Origin"), "*");
@@ -65,15 +68,17 @@ TEST_F(MediaRequestTest, RangeValuesOnAThousandByteFile) {
     EXPECT_EQ(answer.status, c.status);
     EXPECT_EQ(answer.header("Content-Range").value_or(""), c.content_range);
     if (c.status == 416) {
-      EXPECT_EQ(answer.header_names(), (Names{"Content-Range", "Content-Length"}));
+      EXPECT_EQ(answer.header_names(), (Names{"Content-Range", "X-Content-Type-Options",
+                                              "Content-Security-Policy", "Content-Length"}));
       EXPECT_EQ(answer.body, "");
     } else {
       EXPECT_EQ(answer.body, content.substr(c.first, c.length));
       EXPECT_EQ(answer.header("Accept-Ranges"), "bytes");
     }
     if (c.status == 206) {
-      EXPECT_EQ(answer.header_names(), (Names{"Content-Type", "Content-Range", "Accept-Ranges",
-                                              "Access-Control-Allow-Origin", "Content-Length"}));
+      EXPECT_EQ(answer.header_names(),
+                (Names{"Content-Type", "Content-Range", "Accept-Ranges", "Access-Control-Allow-Origin",
+                       "X-Content-Type-Options", "Content-Security-Policy", "Content-Length"}));
     }
   }
 }
@@ -160,7 +165,8 @@ TEST_F(MediaRequestTest, FailuresAreShortTextsWithoutCorsHeaders) {
   HttpAnswer missing = get(root_ / "Outputs" / "nothing.mp4");
   EXPECT_EQ(missing.status, 404u);
   EXPECT_EQ(missing.body, "Not found");
-  EXPECT_EQ(missing.header_names(), (Names{"Content-Type", "Content-Length"}));
+  EXPECT_EQ(missing.header_names(),
+            (Names{"Content-Type", "X-Content-Type-Options", "Content-Security-Policy", "Content-Length"}));
   EXPECT_EQ(missing.header("Content-Type"), "text/plain; charset=UTF-8");
 
   HttpAnswer folder = get(root_ / "Outputs");

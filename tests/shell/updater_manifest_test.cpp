@@ -42,6 +42,13 @@ TEST(UpdateFeed, RefusesFeedsItCannotUse) {
                              "0.1.3").ok());
   EXPECT_FALSE(select_update(feed("0.2.0", R"({"linux-x86_64":{"url":"u"}})"), "0.1.3").ok());
   EXPECT_FALSE(select_update(feed("0.2.0", R"({"linux-x86_64":{"signature":"s"}})"), "0.1.3").ok());
+
+  // Nesting far past the limit is refused, not followed until the stack runs out.
+  const std::size_t depth = 60000;
+  std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  std::string nested = feed("0.2.0", kLinux);
+  nested.insert(1, R"("extra":)" + deep + ",");
+  EXPECT_EQ(select_update(nested, "0.1.3").error(), "Could not read the update feed: recursion limit exceeded");
 }
 
 }  // namespace

@@ -78,4 +78,14 @@ TEST_F(SignedPackage, RefusesTamperedPackagesSignaturesAndOtherKeys) {
   EXPECT_FALSE(parse_public_key(standard_base64("untrusted comment: x\nAAAA\n")).ok());
 }
 
+TEST(SignatureField, DecodesOnlyStrictStandardBase64) {
+  EXPECT_EQ(decode_signature_field("////").value(), "\xff\xff\xff");
+  // Bytes above 0x7F are not "/", and the URL-safe alphabet, blanks and missing padding are refused.
+  for (const char* bad : {"\x80\x80\x80\x80", "//\xff/", "__-_", "//// ", "//\n//", "//8",
+                          "//9="}) {
+    EXPECT_EQ(decode_signature_field(bad).error(), "Invalid update signature: not base64") << bad;
+    EXPECT_FALSE(parse_public_key(bad).ok()) << bad;
+  }
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include "shell/plugins/updater/signature_check.hpp"
 
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#include "common/base64.hpp"
 
 namespace tessaloom::updater {
 namespace {
@@ -9,13 +12,9 @@ namespace {
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 
 Result<std::string> base64_decode(std::string_view text, const char* what) {
-  std::vector<unsigned char> out(text.size() / 4 * 3 + 3);
-  size_t length = 0;
-  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length,
-                        nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
-    return Failure{std::string("Invalid ") + what + ": not base64"};
-  }
-  return std::string(reinterpret_cast<const char*>(out.data()), length);
+  auto bytes = tessaloom::base64_decode(text);
+  if (!bytes) return Failure{std::string("Invalid ") + what + ": not base64"};
+  return std::move(*bytes);
 }
 
 std::vector<std::string_view> split_lines(std::string_view text) {

@@ -13,8 +13,10 @@ const std::string* string_member(const Json& object, const char* key) {
 
 Result<std::optional<AvailableUpdate>> select_update(std::string_view feed_body,
                                                      std::string_view current_version) {
-  auto parsed = parse_json_strict(feed_body);
-  if (!parsed || !parsed->is_object()) {
+  // Bounded like all outside JSON: the feed is copied into the reply, and copying recurses.
+  auto parsed = parse_json_strict(feed_body, kJsonMaxDepth);
+  if (!parsed) return Failure{"Could not read the update feed: " + parsed.error()};
+  if (!parsed->is_object()) {
     return Failure{"Could not read the update feed: not a JSON object"};
   }
   const Json& feed = *parsed;
