@@ -2,3 +2,4 @@
 export * from "./types";
 export * from "./graph";
 export * from "./nodeData";
+export * from "./workflowEdits";

@@ -8,4 +8,4 @@ export {
   type ProjectsData,
   type ProjectsState,
 } from "./projectsStore";
-export { EDGE_PULSE_MS, createWorkflowState, useWorkflowStore, type WorkflowActions, type WorkflowState } from "./workflowStore";
+export { createWorkflowState, useWorkflowStore, type WorkflowActions, type WorkflowState } from "./workflowStore";

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { createWorkflowState, useWorkflowStore } from "./workflowStore";
 import { initialNodeData } from "../../core/graph/nodeData";
 import type { NodeKind, WorkflowEdge, WorkflowNode } from "../../core/graph/types";
@@ -20,7 +20,6 @@ const edge = (source: string, target: string): WorkflowEdge => ({
 const store = () => useWorkflowStore.getState();
 
 beforeEach(() => useWorkflowStore.setState(createWorkflowState()));
-afterEach(() => vi.useRealTimers());
 
 describe("WorkflowStore", () => {
   it("patches one node's data one level deep and ignores unknown ids", () => {
@@ -47,14 +46,11 @@ describe("WorkflowStore", () => {
     }
   });
 
-  it("ends a pulse 900 ms after the first call, on the edges leaving the node then", () => {
-    vi.useFakeTimers();
+  it("turns the highlight of the edges leaving a node on and off, keeping their port type", () => {
     store().setEdges([edge("a", "b"), edge("c", "b")]);
-    store().pulseEdgesFromNode("a");
-    vi.advanceTimersByTime(500);
-    store().pulseEdgesFromNode("a");
+    store().setEdgePulse("a", true);
     expect(store().edges.map((e) => e.data?.pulse)).toEqual([true, undefined]);
-    vi.advanceTimersByTime(400);
+    store().setEdgePulse("a", false);
     expect(store().edges.map((e) => e.data?.pulse)).toEqual([false, undefined]);
     expect(store().edges[0]!.data?.portType).toBe("text");
   });

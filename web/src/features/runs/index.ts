@@ -7,6 +7,7 @@ export {
   type GenerationRuntimeDeps,
 } from "./generationRuntime";
 export { GenerationRuntimeProvider, useGenerationRuntime } from "./GenerationRuntimeContext";
+export { EDGE_PULSE_MS, pulseEdgesFromNode } from "./edgePulse";
 export { describeGenerationError } from "./generationErrors";
 export { extractMediaUrl, joinTextOutput, looksLikeMediaUrl, toDisplayUrl } from "./mediaUrls";
 export {

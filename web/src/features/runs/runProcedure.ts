@@ -26,6 +26,7 @@ import { prepareWiredMedia } from "./mediaValue";
 import { textFromRunResult, textProgressForStatus } from "./textResult";
 import { collectUpstreamInputs, effectivePrompt, type UpstreamInputs } from "./upstreamInputs";
 import { extractVoiceId, isVoiceCloningModel } from "./voiceCapture";
+import { pulseEdgesFromNode } from "./edgePulse";
 
 export const EMPTY_WIRED_PROMPT = "Connected text node is empty";
 export const EMPTY_PROMPT = "Please enter a prompt";
@@ -40,7 +41,7 @@ export interface RunWorkflow {
   abortControllers: Record<string, RunCancelHandle>;
   updateNode(nodeId: string, patch: NodeDataPatch): void;
   setNodeAbortController(nodeId: string, handle: RunCancelHandle | null): void;
-  pulseEdgesFromNode(nodeId: string): void;
+  setEdgePulse(nodeId: string, pulse: boolean): void;
 }
 
 export interface RunServices {
@@ -223,7 +224,7 @@ export function createNodeRunner(services: RunServices): NodeRunner {
       services.workflow().updateNode(nodeId, patch);
     };
     const pulse = () => {
-      if (!left && services.workflow().id === workflowId) services.workflow().pulseEdgesFromNode(nodeId);
+      if (!left && services.workflow().id === workflowId) pulseEdgesFromNode(services.workflow, nodeId);
     };
     const cancelled = () => handle.signal.aborted;
 
