@@ -1,12 +1,12 @@
 // The platform's protected credential storage, reached through the shell's credentials
 // plug-in. API keys live only there: never in local storage, never logged.
-import { invoke } from "./ipc";
+import { invoke } from "./commands";
 
 export type CredentialProvider = "fal" | "replicate";
 
 /** The stored key, or null when there is none. Rejects with the plug-in's text. */
 export async function readCredential(provider: CredentialProvider): Promise<string | null> {
-  const value = await invoke<unknown>("plugin:credentials|get", { provider });
+  const value = await invoke("plugin:credentials|get", { provider });
   return typeof value === "string" && value !== "" ? value : null;
 }
 

@@ -1,16 +1,9 @@
 // The page's SQLite database, reached only through the shell's SQL plug-in with numbered
 // parameters. Each family of tables opens the database once and creates its table when first
 // used; the outcome, success or failure, is kept for the life of the page.
-import { invoke } from "./ipc";
+import { invoke, type ExecuteResult, type SqlValue } from "./commands";
 
 export const DATABASE_URL = "sqlite:tessaloom.db";
-
-export type SqlValue = string | number | boolean | null;
-
-export interface ExecuteResult {
-  rowsAffected: number;
-  lastInsertId: number | null;
-}
 
 export interface SqlConnection {
   execute(query: string, values?: SqlValue[]): Promise<ExecuteResult>;
@@ -19,8 +12,8 @@ export interface SqlConnection {
 
 function connection(db: string): SqlConnection {
   return {
-    execute: (query, values = []) => invoke<ExecuteResult>("plugin:sql|execute", { db, query, values }),
-    select: <Row>(query: string, values: SqlValue[] = []) => invoke<Row[]>("plugin:sql|select", { db, query, values }),
+    execute: (query, values = []) => invoke("plugin:sql|execute", { db, query, values }),
+    select: async <Row>(query: string, values: SqlValue[] = []) => (await invoke("plugin:sql|select", { db, query, values })) as Row[],
   };
 }
 
@@ -29,7 +22,7 @@ export function tableFamily(createTable: string): () => Promise<SqlConnection> {
   let opening: Promise<SqlConnection> | undefined;
   return () => {
     opening ??= (async () => {
-      const answer = await invoke<unknown>("plugin:sql|load", { db: DATABASE_URL });
+      const answer = await invoke("plugin:sql|load", { db: DATABASE_URL });
       const db = connection(typeof answer === "string" && answer ? answer : DATABASE_URL);
       await db.execute(createTable);
       return db;

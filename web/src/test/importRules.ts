@@ -1,6 +1,7 @@
 // The page's layout rules, read from import lines. Paths are relative to src/ with "/" separators.
 //   core/      imports only core/ (and no UI, state or service library at run time)
-//   platform/  imports only platform/ and core/
+//   platform/  imports only platform/ and core/; everything else (but test/) imports it through its
+//              index.ts, whose `invoke` is the typed one
 //   ui/        imports only ui/ and core/
 //   features/  import core/, ui/, platform/, their own folder, and another feature only through
 //              its index.ts
@@ -57,6 +58,9 @@ export function layoutViolation(file: string, target: string): string | null {
   if (to === "other") return `${target} is outside the page's layout`;
   if (to === "app" && !["app", "main", "test"].includes(from)) return "only app/ and main.tsx import app/";
   if (to === "test") return from === "test" || isTest(file) ? null : "only tests import test/";
+  if (to === "platform" && from !== "platform" && from !== "test" && target !== "platform" && target !== "platform/index") {
+    return "import platform/ through its index.ts (its invoke is the typed one)";
+  }
   switch (from) {
     case "core":
       return to === "core" ? null : "core/ imports only core/";

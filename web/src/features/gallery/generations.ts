@@ -1,6 +1,6 @@
 // The gallery's rows: one per saved generation. Deleting a row leaves the saved file on disk.
 import type { OutputType } from "../../core/models/types";
-import { tableFamily } from "../../platform/sqlDatabase";
+import { tableFamily } from "../../platform";
 
 export interface GenerationRecord {
   id: string;

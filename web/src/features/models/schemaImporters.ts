@@ -1,6 +1,6 @@
 // Importing a model's schema as a ModelConfig and keeping it in the imported-config
 // cache, from which config resolution serves it.
-import { invoke } from "../../platform/ipc";
+import { invoke } from "../../platform";
 import { dynamicConfigHandle, foldPortKey, type ModelConfig, type ParameterSpec, type PortSpec } from "../../core/models";
 import { convertFalSchema, convertReplicateSchema } from "../../core/models/convertSchema";
 import type { ModelSearchEntry } from "../runs";

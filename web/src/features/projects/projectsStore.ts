@@ -4,7 +4,7 @@ import { create } from "zustand";
 import { persist } from "zustand/middleware";
 import { newUuid } from "../../core/uuid";
 import { DEFAULT_VIEWPORT, UNTITLED_WORKFLOW, type Project } from "../../core/graph/types";
-import { pickKnown, safeJsonStorage } from "../../platform/persistOptions";
+import { pickKnown, safeJsonStorage } from "../../platform";
 
 export const PROJECTS_STORAGE_KEY = "tessaloom-projects";
 export const PROJECTS_VERSION = 1;

@@ -4,7 +4,7 @@
 // No module state: each runtime holds its own service with its own key.
 import type { FalClient } from "@fal-ai/client";
 import { createFalFetch, FAL_MODEL_API_ORIGIN, parseServiceOrigin } from "./falRouting";
-import { shellSettings } from "../../platform/ipc";
+import { shellSettings } from "../../platform";
 
 export type QueueStatusUpdate = { status: string; [key: string]: unknown };
 

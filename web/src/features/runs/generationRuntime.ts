@@ -2,7 +2,7 @@
 // endpoints, uploads local media, and saves every result. Made once per page by
 // createGenerationRuntime with everything it reaches outside itself, so nothing here is module state.
 import type { OutputType } from "../../core/models";
-import { readLocalFile, saveGenerationResult, type SaveGenerationRequest, type SaveGenerationResponse } from "../../platform/backendCalls";
+import { readLocalFile, saveGenerationResult, type SaveGenerationRequest, type SaveGenerationResponse } from "../../platform";
 import type { GenerationRecord } from "../gallery";
 import { createFalService, type FalService, type QueueRunOptions, type RunResult } from "./falService";
 import { describeGenerationError } from "./generationErrors";

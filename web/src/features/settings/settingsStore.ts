@@ -2,9 +2,15 @@
 // the platform's credential storage and are read once at start, before the first view.
 import { create } from "zustand";
 import { persist, type PersistStorage } from "zustand/middleware";
-import { errorText } from "../../platform/ipc";
-import { deleteCredential, readCredential, writeCredential, type CredentialProvider } from "../../platform/credentials";
-import { pickKnown, safeJsonStorage } from "../../platform/persistOptions";
+import {
+  deleteCredential,
+  errorText,
+  pickKnown,
+  readCredential,
+  safeJsonStorage,
+  writeCredential,
+  type CredentialProvider,
+} from "../../platform";
 
 export const SETTINGS_STORAGE_KEY = "tessaloom-settings";
 export const SETTINGS_VERSION = 0;

@@ -1,6 +1,6 @@
 // Links to the product's changelog on its website (a shell setting), and opening them in the
 // system browser.
-import { invoke, shellSettings } from "../../platform/ipc";
+import { invoke, shellSettings } from "../../platform";
 
 /** The release's changelog page, or the general one without a version. */
 export function changelogUrl(version?: string | null): string {

@@ -1,7 +1,7 @@
 // The update checker of the root layout: one check at mount and one every 12 hours, and the
 // install of a held update followed by the restart into the new version.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { channel, invoke } from "../../platform/ipc";
+import { channel, invoke } from "../../platform";
 import type { UpdateHandle, UpdateProgress, UpdateStatus } from "./UpdateContext";
 import { applyUpdateEvent, INITIAL_PROGRESS } from "./updateProgress";
 

@@ -1,7 +1,7 @@
 // Announces a newly installed version once, at its first start: the version last seen is kept
 // in the settings, and the very first start only records it.
 import { useEffect } from "react";
-import { invoke } from "../../platform/ipc";
+import { invoke } from "../../platform";
 import { useSettingsStore } from "../settings";
 import { toast } from "../../ui/toast";
 import { openChangelog } from "./changelog";

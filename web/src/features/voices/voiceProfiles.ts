@@ -1,6 +1,6 @@
 // The voice library's rows.
 import { newUuid } from "../../core/uuid";
-import { tableFamily } from "../../platform/sqlDatabase";
+import { tableFamily } from "../../platform";
 
 export interface VoiceProfile {
   id: string;

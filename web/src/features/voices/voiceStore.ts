@@ -1,7 +1,7 @@
 // The voice library in memory, newest first. Every database failure is caught here: the list
 // stays as it was and nothing is shown to the user by the store.
 import { create } from "zustand";
-import { errorText } from "../../platform/ipc";
+import { errorText } from "../../platform";
 import {
   deleteVoiceProfile,
   insertVoiceProfile,
