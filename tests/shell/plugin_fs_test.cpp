@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "shell/core_plugins.hpp"
@@ -68,6 +70,27 @@ TEST_F(FsPlugin, ReadFileAnswersBytesInsideTheScopeOnly) {
   EXPECT_THAT(call("read_file", "relative/note.txt").body, HasSubstr("must be absolute"));
   EXPECT_THAT(call("read_file", temp_.documents() / "missing.txt").body, HasSubstr("No such file"));
   EXPECT_THAT(call("read_file", temp_.documents() / "sub").body, HasSubstr("not a regular file"));
+}
+
+TEST_F(FsPlugin, ReadFileRefusesAtOnceWhatItCannotReadWhole) {
+  // A FIFO would block the open for ever; a sparse file claims more than is read into memory.
+  const fs::path fifo = temp_.documents() / "pipe.mp4";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(call("read_file", fifo).body, "not a regular file: " + fifo.string());
+  EXPECT_EQ(call("read_text_file", fifo).body, "not a regular file: " + fifo.string());
+
+  const fs::path huge = temp_.documents() / "huge.mp4";
+  test::write_file(huge, "");
+  fs::resize_file(huge, (std::uintmax_t{512} << 20) + 1);
+  EXPECT_THAT(call("read_file", huge).body, HasSubstr("larger than 536870912 bytes"));
+
+  // A NUL would cut the path short to a file that is in scope.
+  const auto cut = testing::call_plugin_command(
+      plugin_, "read_file", Json{{"path", (temp_.documents() / "note.txt").string() + std::string("\0.mp4", 5)}},
+      host_, scopes_);
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->kind, PluginReply::Kind::failure);
+  EXPECT_EQ(cut->body, "path must not hold a NUL character");
 }
 
 TEST_F(FsPlugin, LiteralLeadingDotSettingIsApplied) {

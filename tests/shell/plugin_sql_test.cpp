@@ -137,6 +137,27 @@ TEST_F(SqlPlugin, RefusesStatementsThatReachOtherFilesOrMisbind) {
   EXPECT_EQ(select("SELECT 1 AS one; -- trailing comment")[0]["one"], 1);
 }
 
+TEST_F(SqlPlugin, PragmasOnlyReadExceptUserVersion) {
+  ok("load", {{"db", kDb}});
+  execute("CREATE TABLE t (n INTEGER)");
+  for (const char* refused :
+       {"PRAGMA journal_mode=OFF", "PRAGMA writable_schema=ON", "PRAGMA temp_store_directory='/tmp'",
+        "PRAGMA main.synchronous=0", "PRAGMA foreign_keys = off", "PRAGMA writable_schema",
+        "PRAGMA temp_store_directory", "PRAGMA wal_checkpoint", "PRAGMA optimize", "PRAGMA shrink_memory",
+        "PRAGMA incremental_vacuum", "PRAGMA cache_size=-1000000", "PRAGMA trusted_schema=1",
+        "PRAGMA Journal_Mode=delete", "PRAGMA no_such_pragma"}) {
+    EXPECT_THAT(fails("execute", {{"db", kDb}, {"query", refused}, {"values", Json::array()}}),
+                HasSubstr("not authorized"))
+        << refused;
+  }
+  EXPECT_EQ(select("PRAGMA journal_mode")[0]["journal_mode"], "delete");
+  EXPECT_EQ(select("PRAGMA table_info(t)")[0]["name"], "n");
+  EXPECT_EQ(select("SELECT name FROM pragma_table_info('t')")[0]["name"], "n");
+  EXPECT_EQ(select("PRAGMA integrity_check")[0]["integrity_check"], "ok");
+  execute("PRAGMA user_version = 7");
+  EXPECT_EQ(select("PRAGMA USER_VERSION")[0]["user_version"], 7);
+}
+
 TEST_F(SqlPlugin, OpensOnlyPlainNamesInsideTheFolder) {
   for (const char* db : {"sqlite:../escape.db", "sqlite:/tmp/escape.db", "sqlite::memory:", "tessaloom.db",
                          "sqlite:a/b.db", "sqlite:file:x.db?mode=memory", "sqlite:", "sqlite:..", "sqlite:a\\b.db"}) {

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a file whose canonical path passed a scope check: opened refusing every symbolic
 // link on the way, so a folder swapped for a link after the check cannot redirect the read.
+// Opening never blocks (a FIFO opens at once); callers check is_regular() before reading.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,7 +24,8 @@ class CheckedFile {
   std::uint64_t size() const;
   // `length` bytes from `offset`; fails when the file is shorter.
   Result<std::string> read(std::uint64_t offset, std::uint64_t length) const;
-  Result<std::string> read_all() const;
+  // The rest of the file; fails without reading when it holds more than `max_bytes`.
+  Result<std::string> read_all(std::uint64_t max_bytes) const;
 
  private:
   explicit CheckedFile(int fd) : fd_(fd) {}

@@ -23,6 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The page receives a read file whole, in one reply: beyond this it would take the window's
+// memory with it.
+constexpr std::uint64_t kMaxReadFileBytes = std::uint64_t{512} << 20;
+
 struct FsSettings {
   std::atomic<bool> require_literal_leading_dot{false};
 };
@@ -31,7 +35,10 @@ Result<fs::path> path_arg(const PluginCall& call) {
   const auto it = call.args.find("path");
   if (it == call.args.end() || !it->is_string())
     return Failure{"invalid args `path` for command `" + call.command + "`: expected a text"};
-  fs::path path(it->get<std::string>());
+  const auto& text = it->get_ref<const std::string&>();
+  // The system would read the path only up to the NUL: a different file than the one named.
+  if (text.find('\0') != std::string::npos) return Failure{"path must not hold a NUL character"};
+  fs::path path(text);
   if (!path.is_absolute()) return Failure{"path must be absolute: " + path.string()};
   return path;
 }
@@ -109,7 +116,7 @@ void read_file(PluginCall& call, const FsSettings& settings, bool as_text) {
   auto file = CheckedFile::open(*canonical);
   if (!file) return call.respond.reject(file.error());
   if (!file->is_regular()) return call.respond.reject("not a regular file: " + path->string());
-  auto bytes = file->read_all();
+  auto bytes = file->read_all(kMaxReadFileBytes);
   if (!bytes) return call.respond.reject(bytes.error());
   if (as_text) return call.respond.resolve(utf8_lossy(*bytes));
   call.respond.resolve_bytes(std::move(*bytes));

@@ -1,7 +1,10 @@
 #include "shell/plugins/sql/sql_database.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <limits>
 #include <string>
 
@@ -15,10 +18,39 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 Failure sqlite_failure(sqlite3* db) { return Failure{"error returned from database: " + std::string(sqlite3_errmsg(db))}; }
 
-int refuse_other_files(void*, int action, const char* detail, const char*, const char*, const char*) {
+// Pragmas that only report, with or without an argument (a table or index name, a count).
+constexpr std::array<std::string_view, 16> kQueryPragmas{
+    "table_info",       "table_xinfo",  "table_list",      "index_list",    "index_info",  "index_xinfo",
+    "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check", "database_list",
+    "collation_list",   "function_list", "module_list",    "pragma_list",   "compile_options"};
+// Settings the page may read but not change.
+constexpr std::array<std::string_view, 20> kReadablePragmas{
+    "journal_mode",  "foreign_keys",   "page_size",      "page_count",   "freelist_count",
+    "schema_version", "application_id", "encoding",      "data_version", "auto_vacuum",
+    "synchronous",   "cache_size",     "busy_timeout",   "temp_store",   "locking_mode",
+    "recursive_triggers", "defer_foreign_keys", "query_only", "max_page_count", "secure_delete"};
+
+bool listed(std::string_view name, auto const& list) {
+  return std::any_of(list.begin(), list.end(), [&](std::string_view entry) {
+    return entry.size() == name.size() && sqlite3_strnicmp(entry.data(), name.data(), static_cast<int>(name.size())) == 0;
+  });
+}
+
+// A pragma may read; only user_version (the page's schema number) may also be set. Settings
+// such as journal_mode=OFF or writable_schema would let a page corrupt or redirect the file.
+bool pragma_allowed(const char* name, const char* argument) {
+  if (name == nullptr) return false;
+  const std::string_view pragma(name);
+  if (listed(pragma, std::array<std::string_view, 1>{"user_version"})) return true;
+  if (listed(pragma, kQueryPragmas)) return true;
+  return argument == nullptr && listed(pragma, kReadablePragmas);
+}
+
+int refuse_other_files(void*, int action, const char* detail, const char* detail2, const char*, const char*) {
   if (action == SQLITE_ATTACH || action == SQLITE_DETACH) return SQLITE_DENY;
   if (action == SQLITE_FUNCTION && detail != nullptr && std::strcmp(detail, "load_extension") == 0)
     return SQLITE_DENY;
+  if (action == SQLITE_PRAGMA && !pragma_allowed(detail, detail2)) return SQLITE_DENY;
   return SQLITE_OK;
 }
 
