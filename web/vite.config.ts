@@ -16,5 +16,7 @@ export default defineConfig({
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/test/setup.ts"],
     restoreMocks: true,
+    // Views render slowly when every core is busy (a full build alongside); a hang still fails.
+    testTimeout: 20000,
   },
 });
