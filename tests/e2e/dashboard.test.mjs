@@ -104,7 +104,7 @@ describe("the dashboard", () => {
     await click(app.session, ".dashboard-header .btn-primary");
     await type(app.session, '[role="dialog"] input[placeholder="Workflow name…"]', `Night shots${ENTER}`);
     const canvas = await waitFor(() =>
-      app.session.execute(`return location.pathname === "/canvas" && document.querySelector("main h1")?.textContent`),
+      app.session.execute(`return location.pathname === "/canvas" && document.querySelector(".project-name")?.textContent`),
       { what: "the canvas page" });
     assert.equal(canvas, "Night shots");
 
@@ -145,7 +145,7 @@ describe("the dashboard", () => {
     // A click opens it again as the active project.
     await click(app.session, ".workflow-card");
     const opened = await waitFor(() =>
-      app.session.execute(`return location.pathname === "/canvas" && document.querySelector("main h1")?.textContent`),
+      app.session.execute(`return location.pathname === "/canvas" && document.querySelector(".project-name")?.textContent`),
       { what: "the canvas page" });
     assert.equal(opened, "Night shots, final");
     assert.equal(await app.session.url(), `${appOrigin}/canvas`);

@@ -3,3 +3,4 @@ export * from "./types";
 export * from "./graph";
 export * from "./nodeData";
 export * from "./workflowEdits";
+export * from "./edits";

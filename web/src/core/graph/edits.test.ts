@@ -1,0 +1,113 @@
+import { describe, expect, it } from "vitest";
+import { duplicateSelection, newEdgeId, newNodeId, randomTag, repairStoredGraph, repairViewport, selectAll } from "./edits";
+import { initialNodeData } from "./nodeData";
+import type { WorkflowEdge, WorkflowNode } from "./types";
+
+const node = (id: string, x = 0, selected = false): WorkflowNode => ({
+  id,
+  type: "ImageNode",
+  position: { x, y: x },
+  data: initialNodeData("ImageNode"),
+  selected,
+});
+const edge = (source: string, target: string): WorkflowEdge => ({
+  id: `e-${source}-${target}`,
+  source,
+  target,
+  targetHandle: "port:image_urls",
+  type: "output",
+  data: { portType: "image" },
+});
+
+describe("ids", () => {
+  it("moves the time part on until the id is free, keeping the format", () => {
+    const nodes = [node("ImageNode-1000"), node("ImageNode-1001")];
+    expect(newNodeId("ImageNode", 1000, nodes)).toBe("ImageNode-1002");
+    expect(newNodeId("VideoNode", 1000, nodes)).toBe("VideoNode-1000");
+    expect(newEdgeId("a", "b", 5, [edge("a", "b"), { ...edge("a", "b"), id: "e-a-b-5" }])).toBe("e-a-b-6");
+  });
+
+  it("random tags are four base-36 characters", () => {
+    expect(randomTag(() => 0.5)).toMatch(/^[0-9a-z]{4}$/);
+    expect(randomTag(() => 0)).toBe("0000");
+  });
+});
+
+describe("duplicateSelection", () => {
+  // a and b are selected and joined; c is not selected but joined to both.
+  const graph = {
+    nodes: [node("a", 0, true), node("b", 100, true), node("c", 200)],
+    edges: [edge("a", "b"), edge("b", "c"), edge("c", "a")],
+  };
+
+  it("copies the selected nodes and only the edges between them", () => {
+    const result = duplicateSelection(graph, 7000, () => 0.123456)!;
+    const copies = result.nodes.slice(3);
+    expect(result.nodes.slice(0, 3).map((n) => n.selected)).toEqual([false, false, false]);
+    expect(copies.map((n) => [n.position, n.selected])).toEqual([
+      [{ x: 40, y: 40 }, true],
+      [{ x: 140, y: 140 }, true],
+    ]);
+    expect(copies[0]!.id).toMatch(/^ImageNode-7000-[0-9a-z]{4}$/);
+    expect(new Set(result.nodes.map((n) => n.id)).size).toBe(5);
+    const added = result.edges.slice(3);
+    expect(added).toHaveLength(1);
+    expect(added[0]).toMatchObject({ source: copies[0]!.id, target: copies[1]!.id, selected: false, targetHandle: "port:image_urls" });
+    expect(added[0]!.id).toBe(`e-${copies[0]!.id}-${copies[1]!.id}-7000`);
+    copies[0]!.data.progress = 0.5;
+    expect(graph.nodes[0]!.data.progress).toBe(0);
+  });
+
+  it("does nothing without a selection", () => {
+    expect(duplicateSelection({ nodes: [node("a")], edges: [] }, 1)).toBeUndefined();
+  });
+
+  it("select all marks every node and edge", () => {
+    const all = selectAll(graph);
+    expect([...all.nodes, ...all.edges].every((item) => item.selected)).toBe(true);
+  });
+});
+
+describe("repairStoredGraph", () => {
+  it("opens a malformed stored graph with defaults and keeps what it can read", () => {
+    const stored = [
+      { id: "ImageNode-1", type: "ImageNode", position: { x: "1", y: null }, data: { title: "Image", progress: 0.4 } },
+      { type: "VideoNode", position: { x: 5, y: 6 } },
+      { id: "ImageNode-1", type: "TextNode", position: { x: 1, y: 2 }, data: "broken" },
+      { id: "Other-1", type: "FutureNode", position: { x: 0, y: 0 }, data: { custom: 1 } },
+      null,
+      "text",
+    ];
+    const edges = [
+      { id: "e1", source: "ImageNode-1", target: "Other-1" },
+      { id: "e1", source: "Other-1", target: "ImageNode-1", data: { portType: "text" } },
+      { id: "e2", source: "ImageNode-1", target: "Gone-1" },
+      { source: 3, target: "ImageNode-1" },
+    ];
+    const { nodes, edges: repaired } = repairStoredGraph(stored, edges, 500);
+    expect(nodes).toHaveLength(4);
+    expect(nodes[0]).toMatchObject({ id: "ImageNode-1", position: { x: 0, y: 0 } });
+    expect(nodes[0]!.data).toMatchObject({ kind: "ImageNode", progress: 0.4, runState: "idle" });
+    expect(nodes[1]!.id).toBe("VideoNode-500");
+    expect(nodes[1]!.data.kind).toBe("VideoNode");
+    expect(nodes[2]!.id).toBe("TextNode-500");
+    expect(nodes[2]!.data).toEqual(initialNodeData("TextNode"));
+    expect(nodes[3]).toMatchObject({ id: "Other-1", type: "FutureNode", data: { custom: 1 } });
+    expect(repaired.map((e) => e.id)).toEqual(["e1", "e-Other-1-ImageNode-1-500"]);
+    expect(repaired[0]!.data).toEqual({ portType: null });
+  });
+
+  it("reads non-lists as empty", () => {
+    expect(repairStoredGraph(undefined, { a: 1 }, 0)).toEqual({ nodes: [], edges: [] });
+  });
+
+  it.each([
+    [undefined, { x: 0, y: 0, zoom: 1 }],
+    [{ x: Number.NaN, y: 4, zoom: 0 }, { x: 0, y: 4, zoom: 1 }],
+    [{ x: 1, y: 2, zoom: 5 }, { x: 1, y: 2, zoom: 2 }],
+    [{ x: 1, y: 2, zoom: "1" }, { x: 1, y: 2, zoom: 1 }],
+    [{ x: Infinity, y: 2, zoom: 0.5 }, { x: 0, y: 2, zoom: 0.5 }],
+  ])("viewport %j opens as %j", (stored, expected) => {
+    expect(repairViewport(stored)).toEqual(expected);
+  });
+});

@@ -1,0 +1,160 @@
+// The canvas page's save schedule, loads and undo, rendered in jsdom with fake timers.
+import { act, render, screen } from "@testing-library/react";
+import { MemoryRouter, Route, Routes } from "react-router";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { initialNodeData, type Project, type WorkflowNode } from "../../core/graph";
+import { UpdateContext, type UpdateContextValue } from "../updates";
+import { createWorkflowState, PROJECTS_STORAGE_KEY, useProjectsStore, useWorkflowStore } from "../projects";
+import { CanvasPage } from "./CanvasPage";
+
+beforeAll(() => {
+  // jsdom lays nothing out; the canvas only needs these to exist.
+  globalThis.ResizeObserver ??= class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  } as unknown as typeof ResizeObserver;
+  (globalThis as Record<string, unknown>).DOMMatrixReadOnly ??= class {
+    m22 = 1;
+  };
+});
+
+const node = (id: string, x = 0): WorkflowNode => ({ id, type: "ImageNode", position: { x, y: 0 }, data: initialNodeData("ImageNode") });
+const project = (id: string, name: string, nodes: unknown[], extra: Partial<Project> = {}): Project =>
+  ({ id, name, createdAt: 1, lastModified: 1, nodes, edges: [], viewport: { x: 0, y: 0, zoom: 1 }, ...extra }) as Project;
+
+function open(projects: Project[], active = projects[0]!.id) {
+  useWorkflowStore.setState(createWorkflowState());
+  useProjectsStore.setState({ projects, activeProjectId: active });
+  localStorage.clear();
+  const noUpdate = { isUpdateAvailable: false, openUpdateModal() {} } as unknown as UpdateContextValue;
+  return render(
+    <UpdateContext.Provider value={noUpdate}>
+      <MemoryRouter initialEntries={["/canvas"]}>
+        <Routes>
+          <Route path="/canvas" element={<CanvasPage />} />
+          <Route path="/" element={<p>dashboard</p>} />
+        </Routes>
+      </MemoryRouter>
+    </UpdateContext.Provider>,
+  );
+}
+
+const badge = () => screen.getByRole("status").textContent;
+const storedProject = (id: string) =>
+  (JSON.parse(localStorage.getItem(PROJECTS_STORAGE_KEY) ?? "null")?.state.projects as Project[] | undefined)?.find((p) => p.id === id);
+const key = (init: KeyboardEventInit) => act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, ...init })));
+const advance = (ms: number) => act(() => vi.advanceTimersByTime(ms));
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+describe("the canvas page's save schedule", () => {
+  it("writes the project 600 ms after the last edit, showing Unsaved, Saving… and Saved", { timeout: 30000 }, async () => {
+    open([project("p1", "One", [node("ImageNode-1")])]);
+    await advance(10);
+    expect(badge()).toBe("Saved");
+    expect(storedProject("p1")).toBeUndefined();
+
+    act(() => useWorkflowStore.getState().updateNode("ImageNode-1", { progress: 0.5 }));
+    expect(badge()).toBe("Unsaved");
+    await advance(400);
+    act(() => useWorkflowStore.getState().updateNode("ImageNode-1", { progress: 0.7 }));
+    await advance(599);
+    expect(storedProject("p1")).toBeUndefined();
+    await advance(1);
+    expect(badge()).toBe("Saving…");
+    await advance(50);
+    expect(badge()).toBe("Saved");
+    expect(storedProject("p1")?.nodes[0]?.data.progress).toBe(0.7);
+  });
+
+  it("opens a malformed stored graph without writing the repair until the next edit", async () => {
+    open([
+      project("p1", "Broken", [{ type: "ImageNode", position: { x: "a" } }, null, node("ImageNode-1")], {
+        edges: [{ id: "e", source: "ImageNode-1", target: "Missing-1" }] as never,
+        viewport: { x: Number.NaN, y: 0, zoom: 0 },
+      }),
+    ]);
+    await advance(2000);
+    expect(badge()).toBe("Saved");
+    expect(storedProject("p1")).toBeUndefined();
+    const open_ = useWorkflowStore.getState();
+    expect(open_.nodes.map((n) => n.id)).toEqual([expect.stringMatching(/^ImageNode-\d+$/), "ImageNode-1"]);
+    expect(open_.edges).toEqual([]);
+    expect(open_.viewport).toEqual({ x: 0, y: 0, zoom: 1 });
+
+    key({ key: "t", code: "KeyT" });
+    await advance(600);
+    await advance(50);
+    expect(storedProject("p1")?.nodes).toHaveLength(3);
+  });
+
+  it("writes a pending edit at once when the page is hidden", async () => {
+    open([project("p1", "One", [node("ImageNode-1")])]);
+    await advance(10);
+    act(() => useWorkflowStore.getState().updateNode("ImageNode-1", { progress: 0.3 }));
+    act(() => void window.dispatchEvent(new Event("pagehide")));
+    expect(storedProject("p1")?.nodes[0]?.data.progress).toBe(0.3);
+    expect(badge()).toBe("Saved");
+  });
+
+  it("sends the user to the dashboard when the active project is missing", async () => {
+    open([project("p1", "One", [])], "gone");
+    await advance(10);
+    expect(screen.getByText("dashboard")).toBeTruthy();
+  });
+});
+
+describe("the canvas page's keys and undo", () => {
+  it("a single key adds a node that Ctrl+Z removes and Ctrl+Shift+Z restores; text boxes keep their keys", async () => {
+    open([project("p1", "One", [node("ImageNode-1")])]);
+    await advance(10);
+    key({ key: "v", code: "KeyV" });
+    expect(useWorkflowStore.getState().nodes.map((n) => n.type)).toEqual(["ImageNode", "VideoNode"]);
+    key({ key: "z", code: "KeyZ", ctrlKey: true });
+    expect(useWorkflowStore.getState().nodes).toHaveLength(1);
+    key({ key: "Z", code: "KeyZ", ctrlKey: true, shiftKey: true });
+    expect(useWorkflowStore.getState().nodes).toHaveLength(2);
+
+    const input = document.createElement("textarea");
+    document.body.append(input);
+    act(() => void input.dispatchEvent(new KeyboardEvent("keydown", { key: "i", code: "KeyI", bubbles: true })));
+    expect(useWorkflowStore.getState().nodes).toHaveLength(2);
+    input.remove();
+  });
+
+  it("Ctrl+A and Ctrl+D keep the web view's own meaning from running; Ctrl+D without a selection keeps the redo stack", async () => {
+    open([project("p1", "One", [node("ImageNode-1"), node("ImageNode-2", 300)])]);
+    await advance(10);
+    key({ key: "i", code: "KeyI" });
+    key({ key: "z", code: "KeyZ", ctrlKey: true });
+    const duplicate = new KeyboardEvent("keydown", { key: "d", code: "KeyD", ctrlKey: true, bubbles: true, cancelable: true });
+    act(() => void window.dispatchEvent(duplicate));
+    expect(duplicate.defaultPrevented).toBe(true);
+    key({ key: "y", code: "KeyY", ctrlKey: true });
+    expect(useWorkflowStore.getState().nodes).toHaveLength(3);
+
+    const all = new KeyboardEvent("keydown", { key: "a", code: "KeyA", ctrlKey: true, bubbles: true, cancelable: true });
+    act(() => void window.dispatchEvent(all));
+    expect(all.defaultPrevented).toBe(true);
+    expect(useWorkflowStore.getState().nodes.every((n) => n.selected)).toBe(true);
+    key({ key: "d", code: "KeyD", ctrlKey: true });
+    const { nodes } = useWorkflowStore.getState();
+    expect(nodes).toHaveLength(6);
+    expect(nodes.map((n) => !!n.selected)).toEqual([false, false, false, true, true, true]);
+  });
+
+  it("switching projects writes the open one and leaves nothing to undo", async () => {
+    open([project("p1", "One", [node("ImageNode-1")]), project("p2", "Two", [node("ImageNode-2")])]);
+    await advance(10);
+    key({ key: "i", code: "KeyI" });
+    act(() => screen.getByRole("button", { name: "Project menu" }).click());
+    act(() => screen.getByRole("menuitem", { name: "Two" }).click());
+    expect(storedProject("p1")?.nodes).toHaveLength(2);
+    expect(useWorkflowStore.getState().id).toBe("p2");
+    expect(badge()).toBe("Saved");
+    key({ key: "z", code: "KeyZ", ctrlKey: true });
+    expect(useWorkflowStore.getState().nodes.map((n) => n.id)).toEqual(["ImageNode-2"]);
+  });
+});

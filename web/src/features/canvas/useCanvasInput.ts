@@ -1,0 +1,98 @@
+// The page's listeners while the canvas is shown: keys on the window, the wheel on the element
+// around the canvas, and the watcher that lets the selection rectangle select edges.
+import { useEffect, useRef, type RefObject } from "react";
+import { useWorkflowStore } from "../projects";
+import { isKeyForPage, shortcutFor, type ShortcutAction } from "./shortcuts";
+import { wheelViewport } from "./wheel";
+import type { Viewport } from "../../core/graph";
+
+export function useCanvasKeys(run: (action: ShortcutAction) => void, onSpaceUp: () => void) {
+  const runRef = useRef(run);
+  runRef.current = run;
+  const upRef = useRef(onSpaceUp);
+  upRef.current = onSpaceUp;
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!isKeyForPage(event.target, document)) return;
+      const shortcut = shortcutFor(event);
+      if (!shortcut) return;
+      if (shortcut.preventDefault) event.preventDefault();
+      runRef.current(shortcut.action);
+    };
+    const onKeyUp = (event: KeyboardEvent) => {
+      if (event.code === "Space") upRef.current();
+    };
+    window.addEventListener("keydown", onKeyDown);
+    window.addEventListener("keyup", onKeyUp);
+    return () => {
+      window.removeEventListener("keydown", onKeyDown);
+      window.removeEventListener("keyup", onKeyUp);
+    };
+  }, []);
+}
+
+export interface WheelTarget {
+  getViewport(): Viewport;
+  setViewport(viewport: Viewport): void;
+}
+
+/** Wheel events that the canvas's own pinch zoom did not take. */
+export function useCanvasWheel(wrapper: RefObject<HTMLElement | null>, target: WheelTarget, onChange: () => void) {
+  const ref = useRef({ target, onChange });
+  ref.current = { target, onChange };
+  useEffect(() => {
+    const element = wrapper.current;
+    if (!element) return;
+    const onWheel = (event: WheelEvent) => {
+      event.preventDefault();
+      const box = (element.querySelector(".react-flow") ?? element).getBoundingClientRect();
+      const next = wheelViewport(ref.current.target.getViewport(), event, {
+        x: event.clientX - box.left,
+        y: event.clientY - box.top,
+      });
+      ref.current.target.setViewport(next);
+      useWorkflowStore.getState().setViewport(next);
+      ref.current.onChange();
+    };
+    element.addEventListener("wheel", onWheel, { passive: false });
+    return () => element.removeEventListener("wheel", onWheel);
+  }, [wrapper]);
+}
+
+const overlaps = (a: DOMRect, b: DOMRect) => a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
+
+/**
+ * While the canvas's selection rectangle exists, every drawn edge whose main path overlaps it
+ * is selected as well; nothing is deselected here. Off in pan mode.
+ */
+export function useEdgeRectangleSelection(wrapper: RefObject<HTMLElement | null>, enabled: boolean) {
+  useEffect(() => {
+    const element = wrapper.current;
+    if (!element || !enabled) return;
+    let frame = 0;
+    const tick = () => {
+      frame = 0;
+      const rectangle = element.querySelector(".react-flow__selection");
+      if (!rectangle) return;
+      frame = requestAnimationFrame(tick);
+      const box = rectangle.getBoundingClientRect();
+      if (box.width < 2 && box.height < 2) return;
+      const hit = new Set<string>();
+      for (const path of element.querySelectorAll<SVGPathElement>("path.react-flow__edge-path[id]")) {
+        if (overlaps(path.getBoundingClientRect(), box)) hit.add(path.id);
+      }
+      if (hit.size === 0) return;
+      const { edges, setEdges } = useWorkflowStore.getState();
+      if (edges.every((e) => !hit.has(e.id) || e.selected)) return;
+      setEdges(edges.map((e) => (hit.has(e.id) && !e.selected ? { ...e, selected: true } : e)));
+    };
+    const observer = new MutationObserver(() => {
+      if (!frame && element.querySelector(".react-flow__selection")) frame = requestAnimationFrame(tick);
+    });
+    observer.observe(element, { childList: true, subtree: true });
+    return () => {
+      observer.disconnect();
+      cancelAnimationFrame(frame);
+    };
+  }, [wrapper, enabled]);
+}

@@ -1,0 +1,169 @@
+// Which project the canvas shows, and when it is written back: the save status, the 600 ms
+// debounced save, switching and creating projects, and the write when the page is left or
+// hidden. The load guard keeps the writes of a load from counting as edits.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { useNavigate } from "react-router";
+import { DEFAULT_VIEWPORT, repairStoredGraph, repairViewport, UNTITLED_WORKFLOW, type Project } from "../../core/graph";
+import { useProjectsStore, useWorkflowStore } from "../projects";
+import { isProjectListed, writeOpenWorkflow } from "./projectWrite";
+import type { SaveStatus } from "./SaveBadge";
+
+export const SAVE_DELAY_MS = 600;
+
+export interface CanvasProject {
+  status: SaveStatus;
+  markDirty(): void;
+  /** The next store write is the canvas measuring its nodes, not an edit. */
+  quietWrite(run: () => void): void;
+  /** Saves are held while a node drag is in progress. */
+  setDragging(dragging: boolean): void;
+  switchProject(id: string): void;
+  newProject(): void;
+}
+
+function loadProject(project: Project) {
+  const graph = repairStoredGraph(project.nodes, project.edges, Date.now());
+  useWorkflowStore.getState().loadWorkflow(project.id, project.name, graph.nodes, graph.edges, repairViewport(project.viewport));
+}
+
+export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
+  const navigate = useNavigate();
+  const [status, setStatus] = useState<SaveStatus>("saved");
+  const statusRef = useRef(status);
+  statusRef.current = status;
+  const loadGuard = useRef(false);
+  const quiet = useRef(false);
+  const dragging = useRef(false);
+  const opened = useRef(false);
+
+  const projects = useProjectsStore((s) => s.projects);
+  const activeProjectId = useProjectsStore((s) => s.activeProjectId);
+  const workflowId = useWorkflowStore((s) => s.id);
+  const workflowName = useWorkflowStore((s) => s.name);
+  const nodes = useWorkflowStore((s) => s.nodes);
+  const edges = useWorkflowStore((s) => s.edges);
+  const viewport = useWorkflowStore((s) => s.viewport);
+  const openProject = projects.find((p) => p.id === workflowId);
+
+  const markDirty = useCallback(() => setStatus("dirty"), []);
+
+  // Showing the active project.
+  useEffect(() => {
+    const first = !opened.current;
+    opened.current = true;
+    const active = projects.find((p) => p.id === activeProjectId);
+    if (!active) {
+      navigate("/", { replace: true });
+      return;
+    }
+    if (active.id !== useWorkflowStore.getState().id) {
+      loadGuard.current = true;
+      loadProject(active);
+      setStatus("saved");
+    } else if (first) {
+      setStatus("dirty");
+    }
+  }, [projects, activeProjectId, workflowId, navigate]);
+
+  // A new workflow: the guard ends on the next turn, and no undo entry of the old one survives.
+  const onChangedRef = useRef(onWorkflowChanged);
+  onChangedRef.current = onWorkflowChanged;
+  useEffect(() => {
+    onChangedRef.current();
+    const end = setTimeout(() => (loadGuard.current = false));
+    return () => clearTimeout(end);
+  }, [workflowId]);
+
+  // Writers other than the canvas's own handlers (node views, runs, undo) make a saved graph dirty.
+  useEffect(
+    () =>
+      useWorkflowStore.subscribe((next, prev) => {
+        if (next.nodes === prev.nodes && next.edges === prev.edges && next.viewport === prev.viewport) return;
+        if (loadGuard.current || quiet.current) return;
+        setStatus((s) => (s === "saved" ? "dirty" : s));
+      }),
+    [],
+  );
+
+  const quietWrite = useCallback((run: () => void) => {
+    quiet.current = true;
+    try {
+      run();
+    } finally {
+      quiet.current = false;
+    }
+  }, []);
+
+  const saveNow = useCallback(() => {
+    if (isProjectListed(useWorkflowStore.getState().id)) writeOpenWorkflow();
+    setStatus("saved");
+  }, []);
+
+  // The debounced save.
+  useEffect(() => {
+    if (status !== "dirty" || !openProject) return;
+    const timer = setTimeout(() => {
+      if (!dragging.current) setStatus("saving");
+    }, SAVE_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [status, openProject, nodes, edges, viewport, workflowId, workflowName]);
+  // "Saving…" is drawn for a frame before the synchronous write; an edit in between makes the
+  // status dirty again and the write waits for the next timer.
+  useEffect(() => {
+    if (status !== "saving") return;
+    let write: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      write = setTimeout(saveNow);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(write);
+    };
+  }, [status, saveNow]);
+
+  // Pending edits are written when the page is hidden, closed or left.
+  useEffect(() => {
+    const flush = () => {
+      if (statusRef.current !== "saved") saveNow();
+    };
+    const onVisibility = () => {
+      if (document.visibilityState === "hidden") flush();
+    };
+    window.addEventListener("pagehide", flush);
+    window.addEventListener("beforeunload", flush);
+    document.addEventListener("visibilitychange", onVisibility);
+    return () => {
+      window.removeEventListener("pagehide", flush);
+      window.removeEventListener("beforeunload", flush);
+      document.removeEventListener("visibilitychange", onVisibility);
+      flush();
+    };
+  }, [saveNow]);
+
+  const switchProject = useCallback((id: string) => {
+    const workflow = useWorkflowStore.getState();
+    if (id === workflow.id) return;
+    writeOpenWorkflow();
+    const chosen = useProjectsStore.getState().projects.find((p) => p.id === id);
+    if (!chosen) return;
+    loadGuard.current = true;
+    loadProject(chosen);
+    useProjectsStore.getState().setActiveProjectId(id);
+    setStatus("saved");
+  }, []);
+
+  const newProject = useCallback(() => {
+    writeOpenWorkflow();
+    const id = useProjectsStore.getState().createProject(UNTITLED_WORKFLOW);
+    loadGuard.current = true;
+    useWorkflowStore.getState().loadWorkflow(id, UNTITLED_WORKFLOW, [], [], { ...DEFAULT_VIEWPORT });
+    useProjectsStore.getState().setActiveProjectId(id);
+    setStatus("saved");
+  }, []);
+
+  const setDragging = useCallback((value: boolean) => {
+    dragging.current = value;
+  }, []);
+
+  return { status, markDirty, quietWrite, setDragging, switchProject, newProject };
+}

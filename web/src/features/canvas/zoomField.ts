@@ -1,0 +1,13 @@
+// The toolbar's zoom field reads whole percentages from 10 to 200.
+export const ZOOM_FIELD_MIN = 10;
+export const ZOOM_FIELD_MAX = 200;
+
+/** The zoom the text asks for, or none when it is not a whole number within the range. */
+export function parseZoomText(text: string): number | undefined {
+  const trimmed = text.trim();
+  if (!/^\d+$/.test(trimmed)) return undefined;
+  const percent = Number(trimmed);
+  return percent >= ZOOM_FIELD_MIN && percent <= ZOOM_FIELD_MAX ? percent / 100 : undefined;
+}
+
+export const zoomPercent = (zoom: number) => Math.round(zoom * 100);
