@@ -8,6 +8,7 @@ import { useSettingsStore } from "../features/settings";
 import { installFakeIpc, type FakeIpc } from "../test/fakeIpc";
 import { useToastStore } from "../ui/toast";
 import { renderApp } from "../test/renderApp";
+import { useProjectsStore } from "../features/projects";
 
 const WEBSITE = "https://tessaloom.example";
 const handle = (version: string, body: string | null = "Faster canvas\n\nNew nodes\nFixes\nMore", rid = 7) => ({
@@ -108,6 +109,8 @@ describe("update checks", () => {
 describe("update dialog", () => {
   it("opens from the canvas's pill, which shows only while an update is held", async () => {
     checks.push(() => handle("0.2.0"), () => null);
+    // The canvas shows a project; without one it sends the user to the dashboard.
+    useProjectsStore.getState().createProject("Pill");
     renderApp("/canvas");
     await flush();
     fireEvent.click(screen.getByRole("button", { name: "Update available" }));

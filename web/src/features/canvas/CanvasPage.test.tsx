@@ -1,23 +1,12 @@
 // The canvas page's save schedule, loads and undo, rendered in jsdom with fake timers.
 import { act, render, screen } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { initialNodeData, type Project, type WorkflowNode } from "../../core/graph";
 import { UpdateContext, type UpdateContextValue } from "../updates";
 import { createWorkflowState, PROJECTS_STORAGE_KEY, useProjectsStore, useWorkflowStore } from "../projects";
 import { CanvasPage } from "./CanvasPage";
 
-beforeAll(() => {
-  // jsdom lays nothing out; the canvas only needs these to exist.
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  } as unknown as typeof ResizeObserver;
-  (globalThis as Record<string, unknown>).DOMMatrixReadOnly ??= class {
-    m22 = 1;
-  };
-});
 
 const node = (id: string, x = 0): WorkflowNode => ({ id, type: "ImageNode", position: { x, y: 0 }, data: initialNodeData("ImageNode") });
 const project = (id: string, name: string, nodes: unknown[], extra: Partial<Project> = {}): Project =>

@@ -1,0 +1,150 @@
+// The canvas with a 500-node, 600-edge project in the real window, each figure next to its
+// reference measured in the same run:
+// - frame times while one node is dragged for 2 s, against a bare page of the node-graph library
+//   with default nodes and edges in the same places (bench/canvas/reference.jsx), mounted in
+//   the same window over an idle page of the app;
+// - from the press on the dashboard's card to the first painted canvas, against an empty project;
+// - one debounced save (serialising and writing the project list), against an empty project;
+//   and whether any save ran while the drag was in progress.
+// Run under a display (bench/canvas.sh starts Xvfb).
+
+import { writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { join } from "node:path";
+import { appOrigin, launchApp, repo } from "../tests/e2e/lib/app.mjs";
+import { click, drag, wheel } from "../tests/e2e/lib/input.mjs";
+import { waitFor } from "../tests/e2e/lib/webdriver.mjs";
+import { benchGraph } from "./canvas/graph.mjs";
+
+const runs = Number(process.env.CANVAS_RUNS ?? 3);
+const web = join(repo, "web");
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const percentile = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))];
+const ms = (x) => `${x.toFixed(1)} ms`;
+const ratio = (a, b) => `${(a / b).toFixed(2)}x`;
+
+async function buildReference() {
+  const require = createRequire(join(web, "package.json"));
+  const { build } = await import(require.resolve("vite"));
+  const out = join(repo, "build/bench/canvas-reference");
+  const alias = Object.fromEntries(
+    ["react", "react-dom", "@xyflow/react"].map((name) => [name, join(web, "node_modules", name)]),
+  );
+  await build({
+    configFile: false,
+    logLevel: "warn",
+    root: web,
+    resolve: { alias: [{ find: /^react\/jsx-runtime$/, replacement: join(web, "node_modules/react/jsx-runtime.js") }, ...Object.entries(alias).map(([find, replacement]) => ({ find, replacement }))] },
+    define: { "process.env.NODE_ENV": '"production"' },
+    esbuild: { jsx: "automatic" },
+    build: {
+      outDir: out,
+      emptyOutDir: true,
+      minify: true,
+      lib: { entry: join(repo, "bench/canvas/reference.jsx"), formats: ["iife"], name: "CanvasReference", fileName: () => "reference.js" },
+    },
+  });
+  const { readFileSync } = await import("node:fs");
+  return readFileSync(join(out, "reference.js"), "utf8");
+}
+
+const project = (id, name, graph, lastModified) => ({ id, name, createdAt: 1, lastModified, ...graph });
+const BIG = "bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb";
+const EMPTY = "eeeeeeee-eeee-4eee-8eee-eeeeeeeeeeee";
+
+/** Frame intervals recorded by requestAnimationFrame while `act` runs. */
+async function framesDuring(session, act) {
+  await session.execute(`
+    window.__frames = []; window.__recording = true;
+    let last = performance.now();
+    const loop = (t) => { window.__frames.push(t - last); last = t; if (window.__recording) requestAnimationFrame(loop); };
+    requestAnimationFrame((t) => { last = t; requestAnimationFrame(loop); });`);
+  await act();
+  return session.execute(`window.__recording = false; return window.__frames;`);
+}
+
+/** Drags the first node's upper edge for about two seconds. */
+async function dragNode(session, id) {
+  const box = await waitFor(() => session.execute(`
+    const n = document.querySelector('.react-flow__node[data-id="${id}"]');
+    if (!n || getComputedStyle(n).visibility === "hidden") return null;
+    const r = n.getBoundingClientRect(); return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + 6) };`), { what: id });
+  return framesDuring(session, () => drag(session, box, { x: box.x + 360, y: box.y + 240 }, { steps: 120, durationMs: 2000 }));
+}
+
+async function openFromDashboard(session, name, withNodes) {
+  await session.navigate(`${appOrigin}/`);
+  await waitFor(() => session.execute(`return !!document.querySelector('[aria-label="Open ${name}"]')`), { what: `card ${name}` });
+  await session.execute(`
+    window.__open = null;
+    document.addEventListener("pointerdown", () => {
+      const t0 = performance.now();
+      const check = () => {
+        const node = document.querySelector(".react-flow__node");
+        const ready = document.querySelector(".react-flow__viewport") &&
+          (!${withNodes} || (node && getComputedStyle(node).visibility !== "hidden"));
+        if (ready) requestAnimationFrame(() => setTimeout(() => (window.__open = performance.now() - t0)));
+        else requestAnimationFrame(check);
+      };
+      requestAnimationFrame(check);
+    }, { capture: true, once: true });`);
+  await click(session, `[aria-label="Open ${name}"]`);
+  return waitFor(() => session.execute(`return window.__open`), { what: `${name} painted`, timeout: 60000 });
+}
+
+/** Debounced saves after wheel steps on the pane; returns their durations. */
+async function saves(session, count) {
+  await session.execute(`performance.clearMeasures("tessaloom:project-save")`);
+  for (let i = 0; i < count; i++) {
+    await wheel(session, { x: 700, y: 700 }, 10);
+    await new Promise((r) => setTimeout(r, 900));
+  }
+  return session.execute(`return performance.getEntriesByName("tessaloom:project-save").map((e) => e.duration)`);
+}
+
+async function main() {
+  const reference = await buildReference();
+  const graph = benchGraph();
+  const app = await launchApp();
+  const s = app.session;
+  try {
+    await s.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, JSON.stringify({
+      state: { projects: [project(BIG, "Bench 500", graph, 2), project(EMPTY, "Bench empty", { nodes: [], edges: [], viewport: { x: 0, y: 0, zoom: 1 } }, 1)], activeProjectId: null },
+      version: 1,
+    }));
+    const open = { big: [], empty: [] };
+    const save = { big: [], empty: [] };
+    const frames = { canvas: [], reference: [] };
+    let savesDuringDrag = 0;
+    for (let run = 0; run < runs; run++) {
+      open.empty.push(await openFromDashboard(s, "Bench empty", false));
+      save.empty.push(...(await saves(s, 3)));
+      open.big.push(await openFromDashboard(s, "Bench 500", true));
+      save.big.push(...(await saves(s, 3)));
+      await new Promise((r) => setTimeout(r, 1000));
+      await s.execute(`performance.clearMeasures("tessaloom:project-save")`);
+      frames.canvas.push(...(await dragNode(s, graph.nodes[0].id)));
+      savesDuringDrag += await s.execute(`return performance.getEntriesByName("tessaloom:project-save").length`);
+      await new Promise((r) => setTimeout(r, 1000));
+
+      await s.navigate(`${appOrigin}/settings`);
+      await s.execute(`${reference}; CanvasReference.mount(arguments[0]); return true;`, { ...graph, nodes: graph.nodes.map(({ id, position }) => ({ id, position })) });
+      frames.reference.push(...(await dragNode(s, graph.nodes[0].id)));
+    }
+    const row = (label, a, b) => console.log(`${label}: ${ms(a)} vs ${ms(b)} (${ratio(a, b)})`);
+    console.log(`canvas drag, ${graph.nodes.length} nodes and ${graph.edges.length} edges, ${frames.canvas.length} and ${frames.reference.length} frames (canvas vs bare library; goal at most 1.5x):`);
+    row("  frame time median", median(frames.canvas), median(frames.reference));
+    row("  frame time p95", percentile(frames.canvas, 0.95), percentile(frames.reference, 0.95));
+    console.log("open from the dashboard to the first painted canvas (500 nodes vs empty project):");
+    row("  median", median(open.big), median(open.empty));
+    console.log("one debounced save, serialising and writing the project list (500 nodes vs empty; goal under 10 ms):");
+    row("  median", median(save.big), median(save.empty));
+    console.log(`saves while a drag was in progress: ${savesDuringDrag}`);
+    writeFileSync(join(repo, "build/bench/canvas.json"), JSON.stringify({ open, save, frames, savesDuringDrag }));
+  } finally {
+    await app.kill();
+    app.cleanup();
+  }
+}
+
+await main();
