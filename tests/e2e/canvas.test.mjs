@@ -53,6 +53,8 @@ const nodeSelector = (id) => `.react-flow__node[data-id="${id}"]`;
 const outputHandle = (id) => `${nodeSelector(id)} .react-flow__handle.source`;
 
 async function openSeeded(session) {
+  // Leaving the canvas writes its pending edits; seed only after that.
+  await session.navigate(`${appOrigin}/settings`);
   await session.execute(`localStorage.clear(); localStorage.setItem("tessaloom-projects", arguments[0]);`, JSON.stringify(seed));
   await session.navigate(`${appOrigin}/canvas`);
   await waitFor(async () => (await drawn(session)).nodes.length === 2, { what: "the seeded canvas" });

@@ -369,78 +369,86 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
   useEdgeRectangleSelection(wrapper, !panMode);
 
   const openProject = projects.find((p) => p.id === workflowId);
+  // Until the active project is loaded the page shows no graph (not the previous one's).
+  const activeProjectId = useProjectsStore((s) => s.activeProjectId);
+  const ready = activeProjectId === workflowId;
   const togglePalette = useCallback(() => setPaletteOpen((open) => !open), []);
 
   return (
     <div className={`canvas-page${panMode ? " pan-mode" : ""}`}>
       <div className="canvas-wrapper" ref={wrapper} onDragOver={onDragOver} onDrop={onDrop}>
-        <ReactFlow<WorkflowNode, WorkflowEdge>
-          nodes={nodes}
-          edges={edges}
-          nodeTypes={nodeTypes}
-          edgeTypes={edgeTypes}
-          defaultEdgeOptions={defaultEdgeOptions}
-          onNodesChange={onNodesChange}
-          onEdgesChange={onEdgesChange}
-          onConnect={onConnect}
-          onConnectEnd={onConnectEnd}
-          onMoveEnd={onMoveEnd}
-          onlyRenderVisibleElements
-          defaultViewport={viewport}
-          minZoom={MIN_ZOOM}
-          maxZoom={MAX_ZOOM}
-          zoomOnScroll={false}
-          zoomOnPinch
-          zoomOnDoubleClick={false}
-          panOnScroll={false}
-          panOnDrag={panMode}
-          selectionOnDrag={!panMode}
-          selectionMode={SelectionMode.Partial}
-          panActivationKeyCode={null}
-          deleteKeyCode={["Backspace", "Delete"]}
-          snapToGrid={false}
-          connectionLineStyle={connectionLineStyle}
-          colorMode="dark"
-          attributionPosition="bottom-left"
-        >
-          <Background variant={BackgroundVariant.Dots} gap={24} size={2} color="#3f3f46" />
-          <MiniMap position="bottom-right" style={{ margin: 16 }} nodeColor={minimapColor} maskColor="rgba(0,0,0,0.3)" />
-        </ReactFlow>
+        {ready && (
+          <ReactFlow<WorkflowNode, WorkflowEdge>
+            nodes={nodes}
+            edges={edges}
+            nodeTypes={nodeTypes}
+            edgeTypes={edgeTypes}
+            defaultEdgeOptions={defaultEdgeOptions}
+            onNodesChange={onNodesChange}
+            onEdgesChange={onEdgesChange}
+            onConnect={onConnect}
+            onConnectEnd={onConnectEnd}
+            onMoveEnd={onMoveEnd}
+            onlyRenderVisibleElements
+            defaultViewport={viewport}
+            minZoom={MIN_ZOOM}
+            maxZoom={MAX_ZOOM}
+            zoomOnScroll={false}
+            zoomOnPinch
+            zoomOnDoubleClick={false}
+            panOnScroll={false}
+            panOnDrag={panMode}
+            selectionOnDrag={!panMode}
+            selectionMode={SelectionMode.Partial}
+            panActivationKeyCode={null}
+            deleteKeyCode={["Backspace", "Delete"]}
+            snapToGrid={false}
+            connectionLineStyle={connectionLineStyle}
+            colorMode="dark"
+            attributionPosition="bottom-left"
+          >
+            <Background variant={BackgroundVariant.Dots} gap={24} size={2} color="#3f3f46" />
+            <MiniMap position="bottom-right" style={{ margin: 16 }} nodeColor={minimapColor} maskColor="rgba(0,0,0,0.3)" />
+          </ReactFlow>
+        )}
       </div>
-
-      <ProjectBar
-        projectName={openProject?.name ?? workflowName}
-        projects={projects}
-        currentProjectId={workflowId}
-        onProjectSelect={project.switchProject}
-        onNewProject={project.newProject}
-        onRename={(name) => useProjectsStore.getState().renameProject(workflowId, name)}
-      />
-      <CanvasToolbar activeTool={activeTool} onToolChange={setActiveTool} />
-      <div className="canvas-top-right">
-        <SaveBadge status={project.status} />
-        <UpdatePill />
-      </div>
-      <LeftRail
-        nodesPanelOpen={paletteOpen}
-        onToggleNodesPanel={togglePalette}
-        onToggleGallery={() => setGalleryOpen((open) => !open)}
-        onOpenSettings={() => navigate("/settings")}
-      />
-      <NodePalette
-        isOpen={paletteOpen}
-        onOpenChange={setPaletteOpen}
-        onAddNode={(kind) => addNodeAtCentre(kind)}
-        onImportFromFal={() => setBrowserOpen(true)}
-      />
-      <CanvasPanels
-        galleryOpen={galleryOpen}
-        onCloseGallery={() => setGalleryOpen(false)}
-        browserOpen={browserOpen}
-        onBrowserOpenChange={setBrowserOpen}
-        onModelChosen={onModelChosen}
-      />
-      {pending && <AddNodeMenu position={pending.position} onSelect={onMenuChoice} onClose={() => setPending(null)} />}
+      {ready && (
+        <>
+          <ProjectBar
+            projectName={openProject?.name ?? workflowName}
+            projects={projects}
+            currentProjectId={workflowId}
+            onProjectSelect={project.switchProject}
+            onNewProject={project.newProject}
+            onRename={(name) => useProjectsStore.getState().renameProject(workflowId, name)}
+          />
+          <CanvasToolbar activeTool={activeTool} onToolChange={setActiveTool} />
+          <div className="canvas-top-right">
+            <SaveBadge status={project.status} />
+            <UpdatePill />
+          </div>
+          <LeftRail
+            nodesPanelOpen={paletteOpen}
+            onToggleNodesPanel={togglePalette}
+            onToggleGallery={() => setGalleryOpen((open) => !open)}
+            onOpenSettings={() => navigate("/settings")}
+          />
+          <NodePalette
+            isOpen={paletteOpen}
+            onOpenChange={setPaletteOpen}
+            onAddNode={(kind) => addNodeAtCentre(kind)}
+            onImportFromFal={() => setBrowserOpen(true)}
+          />
+          <CanvasPanels
+            galleryOpen={galleryOpen}
+            onCloseGallery={() => setGalleryOpen(false)}
+            browserOpen={browserOpen}
+            onBrowserOpenChange={setBrowserOpen}
+            onModelChosen={onModelChosen}
+          />
+          {pending && <AddNodeMenu position={pending.position} onSelect={onMenuChoice} onClose={() => setPending(null)} />}
+        </>
+      )}
     </div>
   );
 }
