@@ -10,7 +10,7 @@
 
 #include "commands/reply_records.hpp"
 #include "commands/request_records.hpp"
-#include "lib/read_request_arg.hpp"
+#include "app/read_request_arg.hpp"
 #include "support/rate_reporter.hpp"
 
 namespace {

@@ -15,11 +15,3 @@ pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
-
-add_library(tessaloom_deps INTERFACE)
-target_link_libraries(tessaloom_deps INTERFACE
-  Threads::Threads ZLIB::ZLIB nlohmann_json::nlohmann_json CURL::libcurl Boost::headers
-  PkgConfig::GTK PkgConfig::WEBKIT PkgConfig::BROTLI PkgConfig::SQLITE PkgConfig::SODIUM
-  PkgConfig::SECRET PkgConfig::PNG PkgConfig::JPEG PkgConfig::WEBP)
-# Debian's stb lives in /usr/include/stb; treat it as a system header so our warnings stay ours.
-target_include_directories(tessaloom_deps SYSTEM INTERFACE /usr/include/stb)

@@ -33,4 +33,4 @@ ${tessaloom_config_entries}  };
 
 }  // namespace tessaloom
 " @ONLY)
-target_sources(tessaloom_core PRIVATE ${tessaloom_config_source})
+target_sources(shell PRIVATE ${tessaloom_config_source})

@@ -17,4 +17,4 @@ add_custom_command(
   DEPENDS embed_assets ${TESSALOOM_PAGE_FILES}
   COMMENT "Embedding the page from ${TESSALOOM_PAGE_DIST}"
   VERBATIM)
-target_sources(tessaloom_core PRIVATE ${TESSALOOM_EMBEDDED_PAGE})
+target_sources(shell PRIVATE ${TESSALOOM_EMBEDDED_PAGE})

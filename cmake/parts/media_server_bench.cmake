@@ -4,5 +4,5 @@
 add_executable(media_load ${CMAKE_SOURCE_DIR}/bench/media_load.cpp)
 target_link_libraries(media_load PRIVATE Threads::Threads)
 add_executable(media_serve ${CMAKE_SOURCE_DIR}/bench/media_serve.cpp)
-target_link_libraries(media_serve PRIVATE tessaloom_core)
+target_link_libraries(media_serve PRIVATE media_server)
 set_target_properties(media_load media_serve PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -3,4 +3,4 @@
 add_executable(tessaloom_next_version
   ${CMAKE_SOURCE_DIR}/src/main.cpp
   ${CMAKE_SOURCE_DIR}/tests/e2e/support/next_version.cpp)
-target_link_libraries(tessaloom_next_version PRIVATE tessaloom_core)
+target_link_libraries(tessaloom_next_version PRIVATE app)

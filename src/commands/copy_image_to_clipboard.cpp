@@ -97,8 +97,4 @@ Status copy_image_file_to(const std::string& file_path, Clipboard& clipboard) {
   });
 }
 
-Status copy_image_to_clipboard(const std::string& file_path) {
-  return copy_image_file_to(file_path, platform::system_clipboard());
-}
-
 }  // namespace tessaloom

@@ -8,9 +8,8 @@
 
 namespace tessaloom {
 
-// Decodes on the blocking pool, then sets the clipboard there in a second job.
-Status copy_image_to_clipboard(const std::string& file_path);
-// The same with a given clipboard (tests use their own).
+// Decodes on the blocking pool, then sets the clipboard there in a second job. Start-up hands
+// in the desktop's clipboard; tests use their own.
 Status copy_image_file_to(const std::string& file_path, Clipboard& clipboard);
 
 }  // namespace tessaloom

@@ -1,6 +1,6 @@
 #pragma once
-// Where the back end keeps what it writes, and how it names it. Every call asks the system
-// again; nothing is cached.
+// How the back end names what it writes, and the folders of the day. The app's own folders
+// under Documents are common/app_folders.hpp.
 
 #include <cstdint>
 #include <ctime>
@@ -9,17 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/app_folders.hpp"
 #include "common/result.hpp"
 
 namespace tessaloom {
 
-inline constexpr const char* kNoDocumentsDir = "Could not find documents directory";
 inline constexpr const char* kInvalidFileKey = "Invalid file key";
 
-std::optional<std::filesystem::path> user_documents_dir();
-Result<std::filesystem::path> app_documents_dir();  // Documents/Tessaloom
-Result<std::filesystem::path> uploads_dir();        // Documents/Tessaloom/Uploads
-Result<std::filesystem::path> outputs_dir();        // Documents/Tessaloom/Outputs
 Result<std::filesystem::path> generation_day_dir(const std::tm& local_time);
 
 // One reading of the local clock; a command derives all of its stamps from it.

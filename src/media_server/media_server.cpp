@@ -19,7 +19,7 @@
 #include <system_error>
 #include <thread>
 
-#include "commands/folders.hpp"
+#include "common/app_folders.hpp"
 #include "media_server/media_connection.hpp"
 #include "media_server/unique_fd.hpp"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dispatch.hpp"
 #include "shell/app_context.hpp"
+#include "shell/ipc_call.hpp"
 #include "shell/plugin_registry.hpp"
 
 namespace tessaloom::shell {
@@ -29,7 +29,6 @@ struct BridgeMessage {
 };
 
 using EnvelopeFn = std::function<void(std::string envelope)>;
-using DispatchFn = std::function<bool(IpcCall)>;
 using PluginCheckFn = std::function<Result<CommandScopes>(const PluginCommandRequest&)>;
 
 std::string envelope_of(const PluginReply& reply);

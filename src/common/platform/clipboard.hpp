@@ -1,6 +1,6 @@
 #pragma once
 // The system clipboard, as the back end uses it: an image goes on it. The desktop shell
-// provides the implementation (GTK on Linux); tests substitute their own.
+// provides the implementation; tests substitute their own.
 
 #include <cstdint>
 #include <string>
@@ -23,11 +23,4 @@ class Clipboard {
   // Replaces the clipboard's contents with the image; the failure is the clipboard's message.
   virtual Status set_image(const RgbaImage& image) = 0;
 };
-
-namespace platform {
-
-// The desktop's clipboard. Safe to call from any thread; the work happens on the UI thread.
-Clipboard& system_clipboard();
-
-}  // namespace platform
 }  // namespace tessaloom

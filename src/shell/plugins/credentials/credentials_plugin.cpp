@@ -58,6 +58,4 @@ Plugin make_credentials_plugin(std::shared_ptr<CredentialStore> store) {
   return plugin;
 }
 
-Plugin make_credentials_plugin() { return make_credentials_plugin(make_secret_service_store()); }
-
 }  // namespace tessaloom::shell

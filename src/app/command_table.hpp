@@ -13,8 +13,8 @@
 #include "commands/reply_records.hpp"
 #include "common/json.hpp"
 #include "common/result.hpp"
-#include "lib/dispatch.hpp"
-#include "lib/read_request_arg.hpp"
+#include "app/dispatch.hpp"
+#include "app/read_request_arg.hpp"
 
 namespace tessaloom {
 

@@ -1,4 +1,4 @@
-#include "lib/context_thread.hpp"
+#include "app/context_thread.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -15,6 +15,7 @@
 
 #include "commands/copy_image_to_clipboard.hpp"
 #include "commands/image_decode.hpp"
+#include "shell/desktop_clipboard.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/temp_documents.hpp"
 
@@ -118,7 +119,7 @@ TEST_F(GtkClipboard, OtherProgramsReadTheImageAsPngAndBmpWithAlpha) {
   test::write_file(path, test::make_png(2, 2, 6, 8, rgba));
 
   Status status = Failure{"not run"};
-  with_main_loop([&] { status = copy_image_to_clipboard(path.string()); });
+  with_main_loop([&] { status = copy_image_file_to(path.string(), shell::desktop_clipboard()); });
   ASSERT_TRUE(status.ok()) << status.error();
 
   const std::string targets = read_clipboard("TARGETS");

@@ -1,6 +1,7 @@
 #include <libsecret/secret.h>
 
 #include "shell/plugins/credentials/credential_store.hpp"
+#include "shell/plugins/credentials/credentials_plugin.hpp"
 
 namespace tessaloom {
 namespace {
@@ -57,3 +58,9 @@ class SecretServiceStore final : public CredentialStore {
 std::shared_ptr<CredentialStore> make_secret_service_store() { return std::make_shared<SecretServiceStore>(); }
 
 }  // namespace tessaloom
+
+namespace tessaloom::shell {
+
+Plugin make_credentials_plugin() { return make_credentials_plugin(make_secret_service_store()); }
+
+}  // namespace tessaloom::shell

@@ -1,4 +1,4 @@
-#include "lib/read_request_arg.hpp"
+#include "app/read_request_arg.hpp"
 
 namespace tessaloom {
 

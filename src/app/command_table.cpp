@@ -1,4 +1,4 @@
-#include "lib/command_table.hpp"
+#include "app/command_table.hpp"
 
 #include "commands/copy_image_to_clipboard.hpp"
 #include "commands/media_upload_commands.hpp"
@@ -6,6 +6,7 @@
 #include "commands/save_generation_result.hpp"
 #include "commands/save_output_commands.hpp"
 #include "media_server/media_server_port.hpp"
+#include "shell/desktop_clipboard.hpp"
 
 namespace tessaloom {
 
@@ -17,6 +18,10 @@ const CommandRow* CommandTable::find(std::string_view name) const {
 }
 
 namespace {
+
+Status copy_image_to_clipboard(const std::string& file_path) {
+  return copy_image_file_to(file_path, shell::desktop_clipboard());
+}
 
 // Any arguments are ignored. Start-up completes the cell before the shell exists, so the
 // failure is never seen in a running application.

@@ -7,7 +7,7 @@
 
 #include "commands/request_records.hpp"
 #include "common/result.hpp"
-#include "lib/dispatch.hpp"
+#include "app/dispatch.hpp"
 
 namespace tessaloom {
 

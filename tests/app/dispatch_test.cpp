@@ -1,4 +1,4 @@
-#include "lib/dispatch.hpp"
+#include "app/dispatch.hpp"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/command_table.hpp"
+#include "app/command_table.hpp"
 #include "media_server/media_server_port.hpp"
 
 using namespace tessaloom;

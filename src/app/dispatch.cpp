@@ -1,11 +1,11 @@
-#include "lib/dispatch.hpp"
+#include "app/dispatch.hpp"
 
 #include <cstdio>
 #include <future>
 #include <memory>
 
 #include "common/task_runtime.hpp"
-#include "lib/command_table.hpp"
+#include "app/command_table.hpp"
 
 namespace tessaloom {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "common/image_forms.hpp"
 #include "common/platform/clipboard.hpp"
+#include "shell/desktop_clipboard.hpp"
 
 namespace tessaloom {
 namespace {
@@ -102,12 +103,12 @@ class GtkClipboardImpl final : public Clipboard {
 
 }  // namespace
 
-namespace platform {
+namespace shell {
 
-Clipboard& system_clipboard() {
+Clipboard& desktop_clipboard() {
   static GtkClipboardImpl clipboard;
   return clipboard;
 }
 
-}  // namespace platform
+}  // namespace shell
 }  // namespace tessaloom

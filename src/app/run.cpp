@@ -1,4 +1,4 @@
-#include "lib/run.hpp"
+#include "app/run.hpp"
 
 #include <sodium.h>
 
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/context_thread.hpp"
-#include "lib/dispatch.hpp"
+#include "app/context_thread.hpp"
+#include "app/dispatch.hpp"
 #include "media_server/media_server_port.hpp"
 #include "media_server/start_media_server.hpp"
 #include "shell/core_plugins.hpp"
