@@ -35,127 +35,146 @@ export interface SettingsState extends Settings {
   setOutputDirectory(path: string): void;
   setUiScale(scale: number): void;
   setLastSeenVersion(version: string | null): void;
+  /** The start-up read of both keys (see loadApiKeys below). */
+  loadApiKeys(): Promise<void>;
 }
-
-// Keys found in the stored value of an earlier version, waiting to move to the credential storage.
-let legacyKeys: Partial<Record<CredentialProvider, string>> = {};
-
-function takeLegacyKeys(stored: unknown) {
-  legacyKeys = {};
-  if (typeof stored !== "object" || stored === null) return;
-  const { falApiKey, replicateApiKey } = stored as Record<string, unknown>;
-  if (typeof falApiKey === "string" && falApiKey) legacyKeys.fal = falApiKey;
-  if (typeof replicateApiKey === "string" && replicateApiKey) legacyKeys.replicate = replicateApiKey;
-}
-
-// Only a change of a stored member rewrites the stored value: reading the keys at start must not
-// replace a value this version could not use (it stays until the user changes a setting).
-let storedMembersChanged = false;
-let forceNextWrite = false;
-const jsonStorage = safeJsonStorage<StoredSettings>();
-const settingsStorage: PersistStorage<StoredSettings> = {
-  getItem: (name) => jsonStorage.getItem(name),
-  setItem: (name, value) => {
-    if (!storedMembersChanged && !forceNextWrite) return;
-    forceNextWrite = false;
-    jsonStorage.setItem(name, value);
-  },
-  removeItem: (name) => jsonStorage.removeItem(name),
-};
 
 const FIELD: Record<CredentialProvider, "falApiKey" | "replicateApiKey"> = {
   fal: "falApiKey",
   replicate: "replicateApiKey",
 };
 
-function storeCredential(provider: CredentialProvider, key: string | null): Promise<void> {
-  const write = key ? writeCredential(provider, key) : deleteCredential(provider);
-  return write.then(
-    () => {
-      useSettingsStore.setState({ credentialError: null });
+/**
+ * A settings store. What it tracks between its persistence and the start-up read of the keys
+ * (keys found in an earlier version's stored value, whether a stored member changed) lives in
+ * this closure, not in module state.
+ */
+export function createSettingsStore() {
+  // Keys found in the stored value of an earlier version, waiting to move to the credential storage.
+  let legacyKeys: Partial<Record<CredentialProvider, string>> = {};
+  // Only a change of a stored member rewrites the stored value: reading the keys at start must not
+  // replace a value this version could not use (it stays until the user changes a setting).
+  let storedMembersChanged = false;
+  let forceNextWrite = false;
+
+  function takeLegacyKeys(stored: unknown) {
+    legacyKeys = {};
+    if (typeof stored !== "object" || stored === null) return;
+    const { falApiKey, replicateApiKey } = stored as Record<string, unknown>;
+    if (typeof falApiKey === "string" && falApiKey) legacyKeys.fal = falApiKey;
+    if (typeof replicateApiKey === "string" && replicateApiKey) legacyKeys.replicate = replicateApiKey;
+  }
+
+  const jsonStorage = safeJsonStorage<StoredSettings>();
+  const settingsStorage: PersistStorage<StoredSettings> = {
+    getItem: (name) => jsonStorage.getItem(name),
+    setItem: (name, value) => {
+      if (!storedMembersChanged && !forceNextWrite) return;
+      forceNextWrite = false;
+      jsonStorage.setItem(name, value);
     },
-    (failure) => {
-      const message = errorText(failure);
-      console.error(`[settings] could not ${key ? "store" : "remove"} the ${provider} key: ${message}`);
-      useSettingsStore.setState({ credentialError: message });
-    },
+    removeItem: (name) => jsonStorage.removeItem(name),
+  };
+
+  const store = create<SettingsState>()(
+    persist(
+      (set, get) => {
+        function storeCredential(provider: CredentialProvider, key: string | null): Promise<void> {
+          const write = key ? writeCredential(provider, key) : deleteCredential(provider);
+          return write.then(
+            () => {
+              set({ credentialError: null });
+            },
+            (failure) => {
+              const message = errorText(failure);
+              console.error(`[settings] could not ${key ? "store" : "remove"} the ${provider} key: ${message}`);
+              set({ credentialError: message });
+            },
+          );
+        }
+
+        async function loadApiKeys(): Promise<void> {
+          const found = legacyKeys;
+          legacyKeys = {};
+          await Promise.all(
+            (["fal", "replicate"] as const).map(async (provider) => {
+              const legacy = found[provider];
+              if (legacy) {
+                try {
+                  await writeCredential(provider, legacy);
+                } catch (failure) {
+                  // Keep the key for this run; the stored value loses it at the next write either way.
+                  console.error(`[settings] could not move the ${provider} key to the credential storage: ${errorText(failure)}`);
+                  set({ credentialError: errorText(failure) });
+                }
+                forceNextWrite = true; // rewrite the stored value without the key
+                set({ [FIELD[provider]]: legacy });
+                return;
+              }
+              const before = get()[FIELD[provider]];
+              try {
+                const key = await readCredential(provider);
+                // A read that ends late must not undo a key the user set meanwhile.
+                if (get()[FIELD[provider]] === before) set({ [FIELD[provider]]: key });
+              } catch (failure) {
+                console.error(`[settings] could not read the ${provider} key: ${errorText(failure)}`);
+                set({ credentialError: errorText(failure) });
+              }
+            }),
+          );
+        }
+
+        return {
+          falApiKey: null,
+          replicateApiKey: null,
+          outputDirectory: DEFAULT_OUTPUT_DIRECTORY,
+          uiScale: 1,
+          lastSeenVersion: null,
+          credentialError: null,
+
+          setFalApiKey: (key) => {
+            set({ falApiKey: key });
+            void storeCredential("fal", key);
+          },
+          setReplicateApiKey: (key) => {
+            set({ replicateApiKey: key });
+            void storeCredential("replicate", key);
+          },
+          setOutputDirectory: (outputDirectory) => set({ outputDirectory }),
+          setUiScale: (uiScale) => set({ uiScale }),
+          setLastSeenVersion: (lastSeenVersion) => set({ lastSeenVersion }),
+          loadApiKeys,
+        };
+      },
+      {
+        name: SETTINGS_STORAGE_KEY,
+        version: SETTINGS_VERSION,
+        storage: settingsStorage,
+        partialize: (s): StoredSettings => ({
+          outputDirectory: s.outputDirectory,
+          uiScale: s.uiScale,
+          lastSeenVersion: s.lastSeenVersion,
+        }),
+        merge: (stored, current) => {
+          takeLegacyKeys(stored);
+          return pickKnown(stored, current, STORED_KEYS);
+        },
+      },
+    ),
   );
+
+  store.subscribe((state, previous) => {
+    storedMembersChanged = STORED_KEYS.some((key) => state[key] !== previous[key]);
+  });
+  return store;
 }
 
-export const useSettingsStore = create<SettingsState>()(
-  persist(
-    (set) => ({
-      falApiKey: null,
-      replicateApiKey: null,
-      outputDirectory: DEFAULT_OUTPUT_DIRECTORY,
-      uiScale: 1,
-      lastSeenVersion: null,
-      credentialError: null,
-
-      setFalApiKey: (key) => {
-        set({ falApiKey: key });
-        void storeCredential("fal", key);
-      },
-      setReplicateApiKey: (key) => {
-        set({ replicateApiKey: key });
-        void storeCredential("replicate", key);
-      },
-      setOutputDirectory: (outputDirectory) => set({ outputDirectory }),
-      setUiScale: (uiScale) => set({ uiScale }),
-      setLastSeenVersion: (lastSeenVersion) => set({ lastSeenVersion }),
-    }),
-    {
-      name: SETTINGS_STORAGE_KEY,
-      version: SETTINGS_VERSION,
-      storage: settingsStorage,
-      partialize: (s): StoredSettings => ({
-        outputDirectory: s.outputDirectory,
-        uiScale: s.uiScale,
-        lastSeenVersion: s.lastSeenVersion,
-      }),
-      merge: (stored, current) => {
-        takeLegacyKeys(stored);
-        return pickKnown(stored, current, STORED_KEYS);
-      },
-    },
-  ),
-);
-
-useSettingsStore.subscribe((state, previous) => {
-  storedMembersChanged = STORED_KEYS.some((key) => state[key] !== previous[key]);
-});
+export const useSettingsStore = createSettingsStore();
 
 /**
  * The start-up read of both keys. Keys still found in the stored settings move to the credential
  * storage first; the stored value is then written again without them. Never rejects.
  */
-export async function loadApiKeys(): Promise<void> {
-  const found = legacyKeys;
-  legacyKeys = {};
-  await Promise.all(
-    (["fal", "replicate"] as const).map(async (provider) => {
-      const legacy = found[provider];
-      if (legacy) {
-        try {
-          await writeCredential(provider, legacy);
-        } catch (failure) {
-          // Keep the key for this run; the stored value loses it at the next write either way.
-          console.error(`[settings] could not move the ${provider} key to the credential storage: ${errorText(failure)}`);
-          useSettingsStore.setState({ credentialError: errorText(failure) });
-        }
-        forceNextWrite = true; // rewrite the stored value without the key
-        useSettingsStore.setState({ [FIELD[provider]]: legacy });
-        return;
-      }
-      const before = useSettingsStore.getState()[FIELD[provider]];
-      try {
-        const key = await readCredential(provider);
-        // A read that ends late must not undo a key the user set meanwhile.
-        if (useSettingsStore.getState()[FIELD[provider]] === before) useSettingsStore.setState({ [FIELD[provider]]: key });
-      } catch (failure) {
-        console.error(`[settings] could not read the ${provider} key: ${errorText(failure)}`);
-        useSettingsStore.setState({ credentialError: errorText(failure) });
-      }
-    }),
-  );
+export function loadApiKeys(): Promise<void> {
+  return useSettingsStore.getState().loadApiKeys();
 }
