@@ -3,3 +3,5 @@ export { falCacheKey, importFalModel, importFalModelWithEdit, importReplicateMod
 export { SchemaImportTrigger, type SchemaKeys } from "./schemaImportTrigger";
 export { useEnsureModelSchema } from "./useEnsureModelSchema";
 export { ModelsPage } from "./ModelsPage";
+export { ModelBrowser, type ModelBrowserProps } from "./ModelBrowser";
+export { type ModelBrowserKind, thumbnailUrl } from "./modelBrowserRules";

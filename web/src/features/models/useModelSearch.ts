@@ -1,0 +1,84 @@
+// The browser's search state: a delayed search whenever the query, chip or kind changes, and
+// "load more". Only the latest search counts: a reply of a replaced search, or one that arrives
+// after the dialog closed, is dropped (the request itself runs on).
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { ModelSearchEntry } from "../runs";
+import { firstPage, nextPage, type SearchCall, type SearchResult } from "./browserSearch";
+import { categoriesToAsk, SEARCH_DELAY_MS, type ModelBrowserKind } from "./modelBrowserRules";
+
+export interface ModelSearchState {
+  models: ModelSearchEntry[];
+  loading: boolean;
+  error: string | null;
+  hasMore: boolean;
+  searched: boolean;
+}
+
+const EMPTY: ModelSearchState = { models: [], loading: false, error: null, hasMore: false, searched: false };
+
+function messageOf(failure: unknown): string {
+  if (failure instanceof Error && failure.message) return failure.message;
+  if (typeof failure === "string" && failure) return failure;
+  return "Search failed";
+}
+
+export function useModelSearch(
+  call: SearchCall<ModelSearchEntry> | null,
+  { open, kind, query, chip }: { open: boolean; kind: ModelBrowserKind | undefined; query: string; chip: string | undefined },
+): ModelSearchState & { loadMore(): void } {
+  const [state, setState] = useState<ModelSearchState>(EMPTY);
+  // Bumped by every new search and by closing; a reply whose round is not current is dropped.
+  const round = useRef(0);
+  const result = useRef<SearchResult<ModelSearchEntry> | null>(null);
+  const trimmed = query.trim();
+  const categoriesKey = categoriesToAsk(kind, chip).join("|");
+
+  useEffect(() => {
+    round.current++;
+    result.current = null;
+    if (!open || !call) {
+      setState(EMPTY);
+      return;
+    }
+    const mine = round.current;
+    const timer = window.setTimeout(
+      () => {
+        setState((s) => ({ ...s, loading: true, error: null, hasMore: false }));
+        firstPage(call, trimmed, categoriesToAsk(kind, chip)).then(
+          (found) => {
+            if (mine !== round.current) return;
+            result.current = found;
+            setState({ models: found.models, loading: false, error: null, hasMore: found.hasMore, searched: true });
+          },
+          (failure: unknown) => {
+            if (mine !== round.current) return;
+            setState({ models: [], loading: false, error: messageOf(failure), hasMore: false, searched: true });
+          },
+        );
+      },
+      trimmed ? SEARCH_DELAY_MS : 0,
+    );
+    return () => window.clearTimeout(timer);
+    // The categories are compared by their text, not by the list's identity.
+  }, [open, call, trimmed, categoriesKey]);
+
+  const loadMore = useCallback(() => {
+    const current = result.current;
+    if (!call || !current || !current.hasMore) return;
+    const mine = round.current;
+    setState((s) => ({ ...s, loading: true }));
+    nextPage(call, trimmed, current).then(
+      (found) => {
+        if (mine !== round.current) return;
+        result.current = found;
+        setState((s) => ({ ...s, models: found.models, loading: false, hasMore: found.hasMore }));
+      },
+      (failure: unknown) => {
+        if (mine !== round.current) return;
+        setState({ models: [], loading: false, error: messageOf(failure), hasMore: false, searched: true });
+      },
+    );
+  }, [call, trimmed]);
+
+  return { ...state, loadMore };
+}
