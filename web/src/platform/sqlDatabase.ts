@@ -17,14 +17,14 @@ function connection(db: string): SqlConnection {
   };
 }
 
-/** Returns an opener that loads the database and runs `createTable` once; later calls share it. */
-export function tableFamily(createTable: string): () => Promise<SqlConnection> {
+/** Returns an opener that loads the database and runs the CREATE statements once; later calls share it. */
+export function tableFamily(...createStatements: string[]): () => Promise<SqlConnection> {
   let opening: Promise<SqlConnection> | undefined;
   return () => {
     opening ??= (async () => {
       const answer = await invoke("plugin:sql|load", { db: DATABASE_URL });
       const db = connection(typeof answer === "string" && answer ? answer : DATABASE_URL);
-      await db.execute(createTable);
+      for (const statement of createStatements) await db.execute(statement);
       return db;
     })();
     return opening;

@@ -36,6 +36,7 @@ describe("generations", () => {
     expect(sql.loads).toBe(1);
     expect(sql.statements.filter((s) => s.query.startsWith("CREATE")).map((s) => s.query)).toEqual([
       "CREATE TABLE IF NOT EXISTS generations (id TEXT PRIMARY KEY, file_path TEXT NOT NULL, prompt TEXT NOT NULL DEFAULT '', model_id TEXT NOT NULL DEFAULT '', workflow_json TEXT NOT NULL DEFAULT '{}', media_type TEXT NOT NULL DEFAULT 'image', created_at INTEGER NOT NULL)",
+      "CREATE INDEX IF NOT EXISTS generations_created_at ON generations (created_at)",
     ]);
     for (const [i, t] of [100, 300, 200].entries()) await generations.insertGeneration(record(`g${i}`, t, `p${i}`));
     const insert = sql.statements.find((s) => s.query.startsWith("INSERT"))!;
@@ -67,6 +68,18 @@ describe("generations", () => {
       "SELECT id, file_path, prompt, model_id, workflow_json, media_type, created_at FROM generations WHERE prompt LIKE '%' || ?1 || '%' OR model_id LIKE '%' || ?1 || '%' ORDER BY created_at DESC LIMIT ?2 OFFSET ?3",
     );
     expect(search.values).toEqual(["%", 100, 0]);
+  });
+
+  it("reads rows of any version member by member, each with its default", async () => {
+    const { generations } = await load();
+    await generations.listGenerations();
+    sql.db.exec("DROP TABLE generations");
+    // A table of another shape: loose column types, nulls and odd values.
+    sql.db.exec("CREATE TABLE generations (id, file_path, prompt, model_id, workflow_json, media_type, created_at)");
+    sql.db.exec("INSERT INTO generations VALUES (7, NULL, NULL, 3, X'00', 'hologram', 'soon')");
+    expect(await generations.listGenerations()).toEqual([
+      { id: "7", filePath: "", prompt: "", modelId: "", workflowJson: "{}", mediaType: "hologram", createdAt: 0 },
+    ]);
   });
 
   it("deletes only the row", async () => {

@@ -1,16 +1,10 @@
 // The gallery's pure rules: ages on tiles, the grid's rows, and the drag payload that the canvas
 // reads when a tile is dropped on it.
 
-/** The members of a saved generation that travel in a drag, in the payload's order. */
-export interface GenerationPayload {
-  id: string;
-  filePath: string;
-  prompt: string;
-  modelId: string;
-  workflowJson: string;
-  mediaType: string;
-  createdAt: number;
-}
+import type { GenerationRecord } from "./generations";
+
+/** A saved generation as it travels in a drag. */
+export type GenerationPayload = GenerationRecord;
 
 export const GENERATION_DRAG_TYPE = "application/tessaloom-generation";
 export const GENERATION_TEXT_PREFIX = "tessaloom-generation:";

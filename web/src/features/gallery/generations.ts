@@ -8,36 +8,39 @@ export interface GenerationRecord {
   prompt: string;
   modelId: string;
   workflowJson: string;
-  mediaType: OutputType;
+  /** An `OutputType` when this version wrote the row; rows of other versions may hold any text. */
+  mediaType: OutputType | (string & {});
   createdAt: number;
 }
 
-interface GenerationRow {
-  id: string;
-  file_path: string;
-  prompt: string;
-  model_id: string;
-  workflow_json: string;
-  media_type: OutputType;
-  created_at: number;
-}
+/** A row as the database hands it over: outside input, whatever version wrote it. */
+type GenerationRow = Record<string, unknown>;
 
 export const CREATE_GENERATIONS =
   "CREATE TABLE IF NOT EXISTS generations (id TEXT PRIMARY KEY, file_path TEXT NOT NULL, prompt TEXT NOT NULL DEFAULT '', model_id TEXT NOT NULL DEFAULT '', workflow_json TEXT NOT NULL DEFAULT '{}', media_type TEXT NOT NULL DEFAULT 'image', created_at INTEGER NOT NULL)";
 
-export const openGenerationsDatabase = tableFamily(CREATE_GENERATIONS);
+// Serves the gallery's "newest first" without sorting the whole table; readable by every version.
+export const CREATE_GENERATIONS_INDEX = "CREATE INDEX IF NOT EXISTS generations_created_at ON generations (created_at)";
+
+export const openGenerationsDatabase = tableFamily(CREATE_GENERATIONS, CREATE_GENERATIONS_INDEX);
 
 const COLUMNS = "SELECT id, file_path, prompt, model_id, workflow_json, media_type, created_at";
 
-const toRecord = (row: GenerationRow): GenerationRecord => ({
-  id: row.id,
-  filePath: row.file_path,
-  prompt: row.prompt,
-  modelId: row.model_id,
-  workflowJson: row.workflow_json,
-  mediaType: row.media_type,
-  createdAt: Number(row.created_at),
-});
+const text = (value: unknown, fallback: string): string => (typeof value === "string" ? value : fallback);
+
+// Member by member, each with its default when it cannot be read.
+const toRecord = (row: GenerationRow): GenerationRecord => {
+  const createdAt = Number(row.created_at);
+  return {
+    id: typeof row.id === "number" ? String(row.id) : text(row.id, ""),
+    filePath: text(row.file_path, ""),
+    prompt: text(row.prompt, ""),
+    modelId: text(row.model_id, ""),
+    workflowJson: text(row.workflow_json, "{}"),
+    mediaType: text(row.media_type, "image"),
+    createdAt: Number.isFinite(createdAt) ? createdAt : 0,
+  };
+};
 
 export async function insertGeneration(record: GenerationRecord): Promise<void> {
   const db = await openGenerationsDatabase();

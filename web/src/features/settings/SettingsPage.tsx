@@ -1,14 +1,288 @@
-// Placeholder until the settings page lands.
+// The settings page: the fal.ai key, the voice library, the output folder and the interface
+// scale. The key and the folder are pending until "Save Settings"; the scale applies at once.
+import { useEffect, useState } from "react";
 import { Link } from "react-router";
+import { ArrowLeft, Check, Eye, EyeOff, FolderOpen, KeyRound, Lock, Monitor, Music, Save } from "lucide-react";
+import { invoke } from "../../platform";
+import { useVoiceStore } from "../voices";
+import { useSettingsStore } from "./settingsStore";
+import { KEYRING_FAILURE, SettingsSections, UiScaleOptions, type SettingsSectionKey } from "./settingsRules";
+import { useSavedFeedback } from "./useSavedFeedback";
+import { VoiceCard } from "./VoiceCard";
+import "./SettingsPage.css";
+
+const SECTION_ICONS: Record<SettingsSectionKey, typeof KeyRound> = {
+  "api-keys": KeyRound,
+  voices: Music,
+  output: FolderOpen,
+  display: Monitor,
+};
+
+export const FAL_KEYS_PAGE = "https://fal.ai/dashboard/keys";
 
 export function SettingsPage() {
+  const falApiKey = useSettingsStore((s) => s.falApiKey);
+  const outputDirectory = useSettingsStore((s) => s.outputDirectory);
+  const [section, setSection] = useState<SettingsSectionKey>("api-keys");
+  const [pendingKey, setPendingKey] = useState(() => falApiKey ?? "");
+  const [pendingFolder, setPendingFolder] = useState(() => outputDirectory);
+  const [keyShown, setKeyShown] = useState(false);
+  const [saved, showSaved] = useSavedFeedback();
+  const [keyFailure, setKeyFailure] = useState<string | null>(null);
+
+  useEffect(() => {
+    void useVoiceStore.getState().refresh();
+  }, []);
+
+  const saveSettings = async () => {
+    const { setFalApiKey, setOutputDirectory } = useSettingsStore.getState();
+    setOutputDirectory(pendingFolder);
+    const stored = await setFalApiKey(pendingKey || null);
+    if (stored) {
+      setKeyFailure(null);
+      showSaved();
+    } else {
+      setKeyFailure(pendingKey ? KEYRING_FAILURE : "Could not remove the key from the system keyring");
+      setSection("api-keys");
+    }
+  };
+
+  const title = SettingsSections.find((s) => s.key === section)!.label;
   return (
-    <main className="placeholder-page">
-      <h1>Settings</h1>
-      <p>Settings are not available in this build yet.</p>
-      <Link to="/" className="btn btn-outline">
-        Back
-      </Link>
-    </main>
+    <div className="settings-page">
+      <nav className="settings-nav" aria-label="Settings">
+        <Link to="/canvas" className="settings-back">
+          <ArrowLeft size={14} aria-hidden="true" />
+          Back
+        </Link>
+        <h1 className="settings-heading">Settings</h1>
+        {SettingsSections.map(({ key, label }) => {
+          const Icon = SECTION_ICONS[key];
+          return (
+            <button
+              key={key}
+              type="button"
+              className={`settings-nav-item${key === section ? " is-active" : ""}`}
+              aria-current={key === section ? "page" : undefined}
+              onClick={() => setSection(key)}
+            >
+              <Icon size={16} aria-hidden="true" />
+              {label}
+            </button>
+          );
+        })}
+        <div className="settings-nav-space" />
+        <button type="button" className={`btn settings-save${saved ? " is-saved" : ""}`} onClick={() => void saveSettings()}>
+          {saved ? <Check size={16} aria-hidden="true" /> : <Save size={16} aria-hidden="true" />}
+          {saved ? "Saved" : "Save Settings"}
+        </button>
+      </nav>
+      <main className="settings-main">
+        <header className="settings-main-header">
+          <h2>{title}</h2>
+        </header>
+        <div className="settings-content">
+          {section === "api-keys" && (
+            <ApiKeysSection
+              pendingKey={pendingKey}
+              onKeyChange={setPendingKey}
+              keyShown={keyShown}
+              onToggleShown={() => setKeyShown((shown) => !shown)}
+              failure={keyFailure}
+            />
+          )}
+          {section === "voices" && <VoicesSection />}
+          {section === "output" && <OutputSection pendingFolder={pendingFolder} onChoose={setPendingFolder} />}
+          {section === "display" && <DisplaySection />}
+        </div>
+      </main>
+    </div>
+  );
+}
+
+function ApiKeysSection(props: {
+  pendingKey: string;
+  onKeyChange(key: string): void;
+  keyShown: boolean;
+  onToggleShown(): void;
+  failure: string | null;
+}) {
+  return (
+    <div className="settings-section">
+      <div className="settings-field">
+        <div className="settings-label-row">
+          <label className="settings-label" htmlFor="replicate-key">
+            Replicate API Key
+          </label>
+          <span className="settings-badge">
+            <Lock size={10} aria-hidden="true" />
+            Coming Soon
+          </span>
+        </div>
+        <div className="settings-key-field is-disabled">
+          <input id="replicate-key" type="password" value="" readOnly disabled placeholder="r8_••••••••••••••••" tabIndex={-1} />
+          <Eye size={14} aria-hidden="true" />
+        </div>
+        <p className="settings-note">Replicate integration is not yet available.</p>
+      </div>
+      <hr className="settings-divider" />
+      <div className="settings-field">
+        <label className="settings-label" htmlFor="fal-key">
+          Fal.ai API Key
+        </label>
+        <div className="settings-key-field">
+          {/* The key never enters the browser's form memory or spelling services. */}
+          <input
+            id="fal-key"
+            type={props.keyShown ? "text" : "password"}
+            value={props.pendingKey}
+            placeholder="xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx:xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+            autoComplete="off"
+            spellCheck={false}
+            autoCapitalize="off"
+            autoCorrect="off"
+            data-lpignore="true"
+            aria-invalid={props.failure ? true : undefined}
+            aria-describedby={props.failure ? "fal-key-failure" : undefined}
+            onChange={(event) => props.onKeyChange(event.target.value)}
+          />
+          <button
+            type="button"
+            className="icon-btn settings-key-toggle"
+            aria-label={props.keyShown ? "Hide key" : "Show key"}
+            aria-pressed={props.keyShown}
+            onClick={props.onToggleShown}
+          >
+            {props.keyShown ? <EyeOff size={14} /> : <Eye size={14} />}
+          </button>
+        </div>
+        {props.failure && (
+          <p id="fal-key-failure" className="settings-error" role="alert">
+            {props.failure}
+            <span className="settings-error-detail"> The key is used until the app closes.</span>
+          </p>
+        )}
+        <p className="settings-note">
+          Get your key at{" "}
+          <a
+            href={FAL_KEYS_PAGE}
+            onClick={(event) => {
+              event.preventDefault();
+              invoke("plugin:opener|open_url", { url: FAL_KEYS_PAGE }).catch((failure: unknown) =>
+                console.warn("[settings] Could not open the link:", failure),
+              );
+            }}
+          >
+            fal.ai
+          </a>
+        </p>
+      </div>
+    </div>
+  );
+}
+
+function VoicesSection() {
+  const voices = useVoiceStore((s) => s.voices);
+  const renameVoice = useVoiceStore((s) => s.renameVoice);
+  const deleteVoice = useVoiceStore((s) => s.deleteVoice);
+  const [playingVoiceId, setPlayingVoiceId] = useState<string | null>(null);
+  return (
+    <div className="settings-section">
+      <p className="settings-lead">Saved voices you can reuse across MiniMax speech models.</p>
+      {voices.length === 0 ? (
+        <div className="settings-voices-empty">
+          <Music size={24} aria-hidden="true" />
+          <p className="settings-voices-empty-title">No saved voices yet</p>
+          <p>Clone a voice and click “Save” in the Voice Cloning node.</p>
+        </div>
+      ) : (
+        <ul className="settings-voices">
+          {voices.map((voice) => (
+            <li key={voice.id}>
+              <VoiceCard
+                {...voice}
+                isPlaying={voice.id === playingVoiceId}
+                onPlay={setPlayingVoiceId}
+                onStop={() => setPlayingVoiceId(null)}
+                onRename={(id, name) => void renameVoice(id, name)}
+                onDelete={(id) => void deleteVoice(id)}
+              />
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
+
+async function chooseOutputDirectory(): Promise<string | null> {
+  try {
+    const chosen = await invoke<unknown>("plugin:dialog|open", {
+      options: { directory: true, multiple: false, title: "Choose Output Directory" },
+    });
+    return typeof chosen === "string" && chosen ? chosen : null;
+  } catch (failure) {
+    console.warn("[settings] The folder picker failed:", failure);
+    return null;
+  }
+}
+
+function OutputSection({ pendingFolder, onChoose }: { pendingFolder: string; onChoose(path: string): void }) {
+  return (
+    <div className="settings-section">
+      <p className="settings-lead">Where generated images, videos, and audio will be saved on your device.</p>
+      <div className="settings-field">
+        <span className="settings-label" id="output-folder-label">
+          Directory Path
+        </span>
+        <div className="settings-folder-row">
+          <div className={`settings-folder${pendingFolder ? "" : " is-empty"}`} aria-labelledby="output-folder-label" title={pendingFolder}>
+            {pendingFolder || "~/Documents/Tessaloom/Outputs"}
+          </div>
+          <button
+            type="button"
+            className="btn btn-outline"
+            onClick={() =>
+              void chooseOutputDirectory().then((path) => {
+                if (path) onChoose(path);
+              })
+            }
+          >
+            <FolderOpen size={14} aria-hidden="true" />
+            Browse
+          </button>
+        </div>
+        <p className="settings-note">Click Browse to choose a folder. Leave empty for the default location.</p>
+      </div>
+    </div>
+  );
+}
+
+function DisplaySection() {
+  const uiScale = useSettingsStore((s) => s.uiScale);
+  const setUiScale = useSettingsStore((s) => s.setUiScale);
+  return (
+    <div className="settings-section">
+      <p className="settings-lead">Adjust the interface scale to make everything larger or smaller.</p>
+      <div className="settings-field">
+        <span className="settings-label" id="ui-scale-label">
+          UI Scale
+        </span>
+        <div className="settings-scales" role="group" aria-labelledby="ui-scale-label">
+          {UiScaleOptions.map((option) => (
+            <button
+              key={option.value}
+              type="button"
+              className={`settings-scale${option.value === uiScale ? " is-active" : ""}`}
+              aria-pressed={option.value === uiScale}
+              onClick={() => setUiScale(option.value)}
+            >
+              {option.label}
+            </button>
+          ))}
+        </div>
+        <p className="settings-note">Changes apply immediately. Default is 100%.</p>
+      </div>
+    </div>
   );
 }

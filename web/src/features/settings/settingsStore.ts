@@ -30,8 +30,9 @@ const STORED_KEYS = ["outputDirectory", "uiScale", "lastSeenVersion"] as const;
 export interface SettingsState extends Settings {
   /** Last failure of the credential storage (for the settings view), or null. Never holds a key. */
   credentialError: string | null;
-  setFalApiKey(key: string | null): void;
-  setReplicateApiKey(key: string | null): void;
+  /** Sets the key for this run and writes its credential entry; resolves to whether the write worked. */
+  setFalApiKey(key: string | null): Promise<boolean>;
+  setReplicateApiKey(key: string | null): Promise<boolean>;
   setOutputDirectory(path: string): void;
   setUiScale(scale: number): void;
   setLastSeenVersion(version: string | null): void;
@@ -79,16 +80,19 @@ export function createSettingsStore() {
   const store = create<SettingsState>()(
     persist(
       (set, get) => {
-        function storeCredential(provider: CredentialProvider, key: string | null): Promise<void> {
+        // A failed write keeps the key in memory for this run only; it never falls back to clear text.
+        function storeCredential(provider: CredentialProvider, key: string | null): Promise<boolean> {
           const write = key ? writeCredential(provider, key) : deleteCredential(provider);
           return write.then(
             () => {
               set({ credentialError: null });
+              return true;
             },
             (failure) => {
               const message = errorText(failure);
               console.error(`[settings] could not ${key ? "store" : "remove"} the ${provider} key: ${message}`);
               set({ credentialError: message });
+              return false;
             },
           );
         }
@@ -134,11 +138,11 @@ export function createSettingsStore() {
 
           setFalApiKey: (key) => {
             set({ falApiKey: key });
-            void storeCredential("fal", key);
+            return storeCredential("fal", key);
           },
           setReplicateApiKey: (key) => {
             set({ replicateApiKey: key });
-            void storeCredential("replicate", key);
+            return storeCredential("replicate", key);
           },
           setOutputDirectory: (outputDirectory) => set({ outputDirectory }),
           setUiScale: (uiScale) => set({ uiScale }),
