@@ -2,7 +2,6 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dynamicConfigHandle, type ModelConfig } from "../../core/models";
 import { installFakeIpc } from "../../test/fakeIpc";
-import { resetFalServiceForTests } from "../runs";
 import { useSettingsStore } from "../settings";
 import { ModelBrowser, type ModelBrowserProps } from "./ModelBrowser";
 
@@ -20,7 +19,7 @@ beforeEach(() => {
   sent = [];
   autoAnswer = true;
   installFakeIpc({ falOrigin: "http://127.0.0.1:9" });
-  resetFalServiceForTests((input) => {
+  vi.stubGlobal("fetch", (input: RequestInfo | URL) => {
     const url = new URL(input instanceof Request ? input.url : String(input));
     return new Promise<Response>((resolve) => {
       const answer = (reply: Reply, status = 200) => resolve(Response.json(reply, { status }));
@@ -34,6 +33,7 @@ beforeEach(() => {
 
 afterEach(() => {
   vi.useRealTimers();
+  vi.unstubAllGlobals();
 });
 
 const queries = () => sent.map((s) => Object.fromEntries(s.url.searchParams));
