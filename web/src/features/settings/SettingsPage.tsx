@@ -217,7 +217,7 @@ function VoicesSection() {
 
 async function chooseOutputDirectory(): Promise<string | null> {
   try {
-    const chosen = await invoke<unknown>("plugin:dialog|open", {
+    const chosen: unknown = await invoke("plugin:dialog|open", {
       options: { directory: true, multiple: false, title: "Choose Output Directory" },
     });
     return typeof chosen === "string" && chosen ? chosen : null;
