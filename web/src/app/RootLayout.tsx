@@ -12,7 +12,7 @@ import {
   useVersionAnnouncement,
   type UpdateContextValue,
 } from "../features/updates";
-import { Toaster } from "../ui/Toaster";
+import { Toaster, UiProvider } from "../ui";
 import { applyInterfaceScale } from "./interfaceScale";
 import { createPageRuntime } from "./pageRuntime";
 
@@ -37,7 +37,7 @@ export function RootLayout() {
   );
 
   return (
-    <>
+    <UiProvider>
       <UpdateContext.Provider value={context}>
         <GenerationRuntimeProvider runtime={runtime}>
           <Outlet />
@@ -55,6 +55,6 @@ export function RootLayout() {
         />
       )}
       <Toaster />
-    </>
+    </UiProvider>
   );
 }

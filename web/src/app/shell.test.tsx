@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useState } from "react";
@@ -52,7 +52,7 @@ describe("root layout", () => {
     renderApp("/models");
     expect(screen.getByText("Model library coming soon.")).toBeTruthy();
     act(() => void toast.success("Saved", { description: "All good", duration: 50 }));
-    expect(screen.getByRole("status").textContent).toContain("All good");
+    expect(within(screen.getByRole("region", { name: "Notifications (F8)" })).getByText("All good")).toBeTruthy();
   });
 
   it("refuses the update context outside the root route", () => {
@@ -97,7 +97,7 @@ describe("ModalDialog", () => {
     await user.click(screen.getAllByRole("button", { name: "Close" })[1]!);
     expect(screen.queryByRole("dialog")).toBeNull();
     await reopen();
-    fireEvent.pointerDown(document.querySelector("[data-dialog-overlay]")!);
+    await user.click(document.querySelector<HTMLElement>("[data-dialog-overlay]")!);
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 

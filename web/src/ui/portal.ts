@@ -1,0 +1,8 @@
+// Where floating layers (dialogs, menus, popovers, tooltips) are drawn: inside #root, so the
+// interface scale set on #root applies to them as to the rest of the page.
+export function portalContainer(): HTMLElement {
+  return document.getElementById("root") ?? document.body;
+}
+
+/** Room kept between a floating layer and the window's edges when it is moved to fit. */
+export const COLLISION_PADDING = 8;

@@ -1,0 +1,201 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useState } from "react";
+import {
+  ContextMenu,
+  DropdownMenu,
+  ModalDialog,
+  ModalDialogContent,
+  ModalDialogTitle,
+  Popover,
+  Toaster,
+  Tooltip,
+  toast,
+  useToastStore,
+  type MenuEntry,
+} from ".";
+
+// The page draws into #root and so do the primitives' portals: render the same way.
+let root: HTMLElement;
+const renderInRoot = (ui: React.ReactElement) => render(ui, { container: root });
+beforeEach(() => {
+  root = document.createElement("div");
+  root.id = "root";
+  document.body.appendChild(root);
+});
+afterEach(() => {
+  root.remove();
+  useToastStore.setState({ toasts: [] });
+});
+
+describe("DropdownMenu", () => {
+  function ModelMenu({ onHolderClick, onPick }: { onHolderClick(): void; onPick(what: string): void }) {
+    const [model, setModel] = useState("b");
+    const items: MenuEntry[] = [
+      { kind: "label", label: "Model" },
+      {
+        kind: "radio",
+        value: model,
+        onValueChange: (value) => {
+          setModel(value);
+          onPick(`model ${value}`);
+        },
+        options: [{ value: "a", label: "Alpha" }, { kind: "separator" }, { value: "b", label: "Beta" }],
+      },
+      { kind: "separator" },
+      { label: "Offline", disabled: true, onSelect: () => onPick("offline") },
+      { kind: "submenu", label: "More", items: [{ label: "Browse", onSelect: () => onPick("browse") }] },
+    ];
+    return (
+      <div onClick={onHolderClick}>
+        <DropdownMenu label="Model menu" trigger="Pick" items={items} align="start" />
+      </div>
+    );
+  }
+
+  it("draws radio choices, labels, separators, disabled items and submenus in #root, and reports choices", async () => {
+    const user = userEvent.setup();
+    const holder = vi.fn();
+    const picks: string[] = [];
+    renderInRoot(<ModelMenu onHolderClick={holder} onPick={(p) => picks.push(p)} />);
+
+    await user.click(screen.getByRole("button", { name: "Model menu" }));
+    const menu = screen.getByRole("menu");
+    expect(menu.parentElement?.parentElement).toBe(root);
+    expect(screen.getByText("Model").className).toBe("menu-label");
+    expect(screen.getAllByRole("separator")).toHaveLength(2);
+    expect(screen.getByRole("menuitemradio", { name: "Beta" }).getAttribute("aria-checked")).toBe("true");
+    expect(screen.getByRole("menuitem", { name: "Offline" }).getAttribute("aria-disabled")).toBe("true");
+
+    await user.click(screen.getByRole("menuitemradio", { name: "Alpha" }));
+    expect(screen.queryByRole("menu")).toBeNull();
+
+    await user.click(screen.getByRole("button", { name: "Model menu" }));
+    expect(screen.getByRole("menuitemradio", { name: "Alpha" }).getAttribute("aria-checked")).toBe("true");
+    await user.click(screen.getByRole("menuitem", { name: "Offline" }));
+    screen.getByRole("menuitem", { name: "More" }).focus();
+    await user.keyboard("{ArrowRight}");
+    expect(document.activeElement).toBe(await screen.findByRole("menuitem", { name: "Browse" }));
+    await user.keyboard("{Enter}");
+    expect(screen.queryByRole("menu")).toBeNull();
+
+    expect(picks).toEqual(["model a", "browse"]);
+    expect(holder).not.toHaveBeenCalled();
+  });
+
+  it("opens from the keyboard and gives focus back to its trigger on Escape", async () => {
+    const user = userEvent.setup();
+    renderInRoot(<DropdownMenu label="Actions" trigger="…" items={[{ label: "Rename", onSelect() {} }]} />);
+    screen.getByRole("button", { name: "Actions" }).focus();
+    await user.keyboard("{Enter}");
+    expect(document.activeElement).toBe(screen.getByRole("menuitem", { name: "Rename" }));
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Actions" }));
+  });
+});
+
+describe("ContextMenu", () => {
+  it("opens on a right click instead of the web view's menu, with disabled items", async () => {
+    const user = userEvent.setup();
+    const copied = vi.fn();
+    renderInRoot(
+      <ContextMenu
+        items={[
+          { label: "Copy Image", onSelect: copied },
+          { label: "View Fullscreen", disabled: true, onSelect() {} },
+        ]}
+      >
+        <div>preview</div>
+      </ContextMenu>,
+    );
+    const event = new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 40, clientY: 30 });
+    act(() => void screen.getByText("preview").dispatchEvent(event));
+    expect(event.defaultPrevented).toBe(true);
+    expect(screen.getByRole("menuitem", { name: "View Fullscreen" }).getAttribute("aria-disabled")).toBe("true");
+    await user.click(screen.getByRole("menuitem", { name: "Copy Image" }));
+    expect(copied).toHaveBeenCalledOnce();
+    expect(screen.queryByRole("menu")).toBeNull();
+  });
+});
+
+describe("Popover", () => {
+  it("shows at a point and reports a close on Escape", async () => {
+    const user = userEvent.setup();
+    const onOpenChange = vi.fn();
+    renderInRoot(
+      <Popover open anchorPoint={{ x: 100, y: 80 }} onOpenChange={onOpenChange} label="Add Node">
+        <button>Image</button>
+      </Popover>,
+    );
+    expect(screen.getByRole("dialog", { name: "Add Node" })).toBeTruthy();
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Image" }));
+    await user.keyboard("{Escape}");
+    expect(onOpenChange).toHaveBeenCalledWith(false);
+  });
+});
+
+describe("Tooltip", () => {
+  it("names its element on keyboard focus, also without the page's provider", async () => {
+    const user = userEvent.setup();
+    renderInRoot(
+      <Tooltip content="Copy voice ID">
+        <button>copy</button>
+      </Tooltip>,
+    );
+    await user.tab();
+    expect((await screen.findByRole("tooltip")).textContent).toBe("Copy voice ID");
+  });
+});
+
+describe("ModalDialog", () => {
+  it("makes the page behind it inert and gives focus back when it closes", async () => {
+    const user = userEvent.setup();
+    function Page() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <button onClick={() => setOpen(true)}>open</button>
+          <ModalDialog open={open} onOpenChange={setOpen}>
+            <ModalDialogContent>
+              <ModalDialogTitle>Edit</ModalDialogTitle>
+              <input aria-label="field" />
+            </ModalDialogContent>
+          </ModalDialog>
+        </>
+      );
+    }
+    renderInRoot(<Page />);
+    await user.click(screen.getByRole("button", { name: "open" }));
+    // Screen readers see only the dialog; Tab never leaves it.
+    expect(screen.queryByRole("button", { name: "open" })).toBeNull();
+    for (let i = 0; i < 3; i++) {
+      await user.tab();
+      expect(screen.getByRole("dialog").contains(document.activeElement)).toBe(true);
+    }
+    await user.keyboard("{Escape}");
+    await vi.waitFor(() => expect(document.activeElement).toBe(screen.getByRole("button", { name: "open" })));
+  });
+});
+
+describe("toasts", () => {
+  it("wait while the pointer is over the toast area and go after their time otherwise", () => {
+    vi.useFakeTimers();
+    try {
+      renderInRoot(<Toaster />);
+      act(() => void toast.error("Copy Failed", { description: "denied", duration: 1000 }));
+      const area = screen.getByRole("region", { name: "Notifications (F8)" });
+      fireEvent.pointerMove(area);
+      act(() => vi.advanceTimersByTime(5000));
+      expect(screen.getByText("denied")).toBeTruthy();
+      fireEvent.pointerLeave(area);
+      act(() => vi.advanceTimersByTime(999));
+      expect(useToastStore.getState().toasts).toHaveLength(1);
+      act(() => vi.advanceTimersByTime(1));
+      expect(useToastStore.getState().toasts).toHaveLength(0);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
