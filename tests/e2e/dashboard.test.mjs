@@ -1,65 +1,26 @@
 // The dashboard through the real window: the embedded page draws it, a workflow made there can
-// be renamed by a real double click, and it is still listed after the app is closed and started
-// again on the same home.
+// be renamed by a real double click and duplicated from its menu, the menu and the dialog sit
+// where they should at another interface scale, and the workflow is still listed after the app
+// is closed and started again on the same home.
 
 import assert from "node:assert/strict";
 import { readdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { appOrigin, launchApp, makeHome, repo } from "./lib/app.mjs";
-import { waitFor } from "./lib/webdriver.mjs";
+import { Keys } from "./lib/page.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
-const ENTER = "\uE007";
-
-// Real pointer and key input through WebDriver, so the page sees the events a user makes.
-const find = (session, css) =>
-  waitFor(() => session.command("POST", "/element", { using: "css selector", value: css }).then((e) => e[ELEMENT]), {
-    what: css,
-  });
-const click = async (session, css) => session.command("POST", `/element/${await find(session, css)}/click`, {});
-const type = async (session, css, text) =>
-  session.command("POST", `/element/${await find(session, css)}/value`, { text });
-/** Two presses in a row on the element, as one double click. */
-async function doubleClick(session, css) {
-  const origin = { [ELEMENT]: await find(session, css) };
-  const press = [{ type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }];
-  await session.command("POST", "/actions", {
-    actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" },
-      actions: [{ type: "pointerMove", origin, x: 0, y: 0 }, ...press, ...press] }],
-  });
-  await session.command("DELETE", "/actions");
-}
-/** Keys typed into whatever has focus. */
-const typeKeys = (session, text) =>
-  session.command("POST", "/actions", {
-    actions: [{ type: "key", id: "keyboard",
-      actions: [...text].flatMap((value) => [{ type: "keyDown", value }, { type: "keyUp", value }]) }],
-  });
-
-/** What the dashboard shows, read from the document. */
-const dashboard = (session) =>
-  session.execute(`
-    const text = (css) => document.querySelector(css)?.textContent.trim() ?? null;
-    return {
-      path: location.pathname,
-      greeting: text(".dashboard-header h1"),
-      count: text(".dashboard-count"),
-      empty: text(".dashboard-empty h2"),
-      banner: text(".api-key-banner span"),
-      cards: [...document.querySelectorAll(".workflow-card")].map((c) => c.getAttribute("aria-label")),
-    };`);
-
-const drawn = (session) => waitFor(async () => {
-  const view = await dashboard(session);
-  return view.greeting && view;
-}, { what: "the dashboard" });
+const greeting = { role: "heading", level: 1 };
+const cards = { role: "button", name: /^Open / };
+const count = { text: /^\d+ workflows?$/ };
 
 describe("the dashboard", () => {
   const home = makeHome();
   let app;
+  let page;
   before(async () => {
     app = await launchApp({ home });
+    page = app.page;
   });
   after(async () => {
     await app?.kill();
@@ -67,29 +28,26 @@ describe("the dashboard", () => {
   });
 
   test("draws from the embedded page with its style sheet and provider logos", async () => {
-    const view = await drawn(app.session);
-    assert.equal(view.path, "/");
-    assert.match(view.greeting, /^Good (morning|afternoon|evening)$/);
-    assert.equal(view.count, null, "no count without workflows");
-    assert.equal(view.empty, "No workflows yet");
+    assert.match(await page.text(greeting), /^Good (morning|afternoon|evening)$/);
+    assert.equal(await page.path(), "/");
+    assert.equal(await page.exists(count), false, "no count without workflows");
+    assert.ok(await page.exists({ role: "heading", name: "No workflows yet" }));
     // A fresh home holds no fal.ai key.
-    assert.equal(view.banner, "Add your Fal.ai API key to start generating");
+    assert.ok(await page.exists({ text: "Add your Fal.ai API key to start generating" }));
 
-    const layout = await app.session.execute(`
-      const rect = (css) => document.querySelector(css).getBoundingClientRect();
-      return {
-        sidebar: rect(".dashboard-sidebar").width,
-        root: rect("#root").width,
-        window: innerWidth,
-        background: getComputedStyle(document.body).backgroundColor,
-      };`);
-    assert.equal(layout.sidebar, 13 * 16, "the side bar is 13 rem wide");
+    const sidebar = await page.rect({ role: "navigation", name: "Sections" });
+    assert.equal(sidebar.width, 13 * 16, "the side bar is 13 rem wide");
+    const layout = await page.execute(`return {
+      root: document.getElementById("root").getBoundingClientRect().width,
+      window: innerWidth,
+      background: getComputedStyle(document.body).backgroundColor,
+    };`);
     assert.equal(layout.root, layout.window, "at scale 1 the page fills the window");
     assert.notEqual(layout.background, "rgba(0, 0, 0, 0)", "the theme's background is applied");
 
     const logos = readdirSync(join(repo, "web/public/models-icons")).filter((f) => f.endsWith(".svg"));
     assert.ok(logos.length > 0);
-    const broken = await app.session.evaluate(`
+    const broken = await page.evaluate(`
       const load = (name) => new Promise((resolve) => {
         const image = new Image();
         image.onload = () => resolve(image.naturalWidth > 0 ? null : name);
@@ -101,53 +59,79 @@ describe("the dashboard", () => {
   });
 
   test("creates a workflow from New, opens it on the canvas and lists it back on the dashboard", async () => {
-    await click(app.session, ".dashboard-header .btn-primary");
-    await type(app.session, '[role="dialog"] input[placeholder="Workflow name…"]', `Night shots${ENTER}`);
-    const canvas = await waitFor(() =>
-      app.session.execute(`return location.pathname === "/canvas" && document.querySelector(".project-name")?.textContent`),
-      { what: "the canvas page" });
-    assert.equal(canvas, "Night shots");
+    await page.click({ role: "button", name: "New" });
+    const dialog = await page.find({ role: "dialog", name: "New Workflow" });
+    // While the dialog is open, nothing behind it can be reached.
+    assert.equal(await page.exists({ role: "button", name: "New" }), false);
+    await page.type({ role: "textbox", name: "Workflow name", within: dialog }, `Night shots${Keys.Enter}`);
+    await page.waitForPath("/canvas");
+    // The canvas's project bar shows the new workflow's name.
+    await page.find({ role: "button", name: "Night shots" });
 
-    await click(app.session, 'a[href="/"]');
-    const view = await waitFor(async () => {
-      const v = await dashboard(app.session);
-      return v.cards.length > 0 && v;
-    }, { what: "the listed workflow" });
-    assert.deepEqual(view.cards, ["Open Night shots"]);
-    assert.equal(view.count, "1 workflow");
-    assert.equal(view.empty, null);
-    assert.equal(await app.session.execute(`return document.querySelector(".workflow-age").textContent`), "Just now");
+    await page.click({ role: "link", name: "Home" });
+    await page.find(cards);
+    assert.deepEqual(await page.names(cards), ["Open Night shots"]);
+    assert.equal(await page.text(count), "1 workflow");
+    assert.equal(await page.exists({ role: "heading", name: "No workflows yet" }), false);
+    assert.ok(await page.exists({ text: "Just now", within: cards }));
   });
 
   test("renames the card on a double click without opening it", async () => {
-    await doubleClick(app.session, ".workflow-card");
+    await page.doubleClick(cards);
     // The field takes focus with its text selected, so typing replaces the name.
-    await waitFor(() => app.session.execute(`const f = document.activeElement;
-      return f?.getAttribute("aria-label") === "Workflow name" && f.selectionEnd - f.selectionStart === f.value.length`),
+    const field = { role: "textbox", name: "Workflow name" };
+    await page.waitFor(async () => (await page.isFocused(field)) &&
+      page.execute(`const f = document.activeElement; return f.selectionEnd - f.selectionStart === f.value.length`),
       { what: "the focused, selected name field" });
-    await typeKeys(app.session, ` Night shots, final ${ENTER}`);
-    const view = await waitFor(async () => {
-      const v = await dashboard(app.session);
-      return v.cards[0] !== "Open Night shots" && v;
-    }, { what: "the renamed card" });
-    assert.deepEqual(view.cards, ["Open Night shots, final"]);
+    await page.typeKeys(` Night shots, final ${Keys.Enter}`);
+    await page.find({ role: "button", name: "Open Night shots, final" });
     await new Promise((r) => setTimeout(r, 500)); // longer than a single click waits to open
-    assert.equal((await dashboard(app.session)).path, "/", "a double click never opens the card");
+    assert.equal(await page.path(), "/", "a double click never opens the card");
   });
 
-  test("keeps the workflow through a restart", async () => {
+  test("duplicates from the card's menu, which opens beside its button even at another interface scale", async () => {
+    await page.execute(`const s = JSON.parse(localStorage.getItem("tessaloom-settings"));
+      s.state.uiScale = 1.25; localStorage.setItem("tessaloom-settings", JSON.stringify(s));`);
+    await page.session.navigate(`${appOrigin}/`);
+    await page.find(cards);
+    const trigger = { role: "button", name: "Actions for Night shots, final" };
+    await page.hover(cards);
+    const button = await page.rect(trigger);
+    await page.click(trigger);
+    const menu = await page.settled({ role: "menu" });
+    // A menu hides the rest of the page from screen readers while it is open.
+    assert.equal(await page.exists(trigger), false);
+    const [box, inRoot, window] = [
+      await page.rect(menu),
+      await page.execute(`return document.getElementById("root").contains(arguments[0])`, menu),
+      await page.execute(`return { width: innerWidth, height: innerHeight }`),
+    ];
+    assert.ok(inRoot, "the menu is drawn inside #root, so the scale applies to it");
+    assert.ok(Math.abs(box.y - (button.y + button.height + 4 * 1.25)) <= 1, `4 px below its button: ${JSON.stringify({ button, box })}`);
+    assert.ok(Math.abs(box.x + box.width - (button.x + button.width)) <= 1, "lined up with the button's end");
+    assert.ok(box.x >= 0 && box.x + box.width <= window.width && box.y + box.height <= window.height, "inside the window");
+    assert.deepEqual(await page.names({ role: "menuitem", within: menu }), ["Rename", "Duplicate", "Delete"]);
+    await page.screenshot(join(app.home, "shots/card-menu.png"));
+
+    await page.click({ role: "menuitem", name: "Duplicate" });
+    await page.waitForGone({ role: "menu" });
+    await page.waitFor(async () => (await page.names(cards)).length === 2, { what: "the copy" });
+    assert.deepEqual(await page.names(cards), ["Open Night shots, final (Copy)", "Open Night shots, final"]);
+    assert.equal(await page.path(), "/", "choosing from the menu does not open the card");
+  });
+
+  test("keeps the workflows through a restart", async () => {
     await app.close();
     app = await launchApp({ home });
-    const view = await drawn(app.session);
-    assert.deepEqual(view.cards, ["Open Night shots, final"]);
-    assert.equal(view.count, "1 workflow");
+    page = app.page;
+    await page.find(greeting);
+    assert.deepEqual(await page.names(cards), ["Open Night shots, final (Copy)", "Open Night shots, final"]);
+    assert.equal(await page.text(count), "2 workflows");
 
-    // A click opens it again as the active project.
-    await click(app.session, ".workflow-card");
-    const opened = await waitFor(() =>
-      app.session.execute(`return location.pathname === "/canvas" && document.querySelector(".project-name")?.textContent`),
-      { what: "the canvas page" });
-    assert.equal(opened, "Night shots, final");
-    assert.equal(await app.session.url(), `${appOrigin}/canvas`);
+    // A click opens one again as the active project.
+    await page.click({ role: "button", name: "Open Night shots, final" });
+    await page.waitForPath("/canvas");
+    await page.find({ role: "button", name: "Night shots, final" });
+    assert.equal(await page.session.url(), `${appOrigin}/canvas`);
   });
 });

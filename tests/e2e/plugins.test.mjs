@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import { launchApp, makeHome } from "./lib/app.mjs";
-import { waitFor } from "./lib/webdriver.mjs";
+import { waitFor } from "./lib/page.mjs";
 
 const run = promisify(execFile);
 

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import { appOrigin, launchApp, makeHome } from "./lib/app.mjs";
-import { waitFor } from "./lib/webdriver.mjs";
+import { waitFor } from "./lib/page.mjs";
 
 const run = promisify(execFile);
 
@@ -155,24 +155,27 @@ describe("the shell", () => {
   });
 
   test("links that would open a new window go to the system browser; file links do not", async () => {
+    const { page } = app;
     const start = await app.session.url();
-    await app.session.execute(`
-      for (const [id, href, target] of [["web", "https://example.test/page", "_blank"],
-                                        ["file", "file:///etc/hostname", "_blank"],
-                                        ["same", "http://example.test/same", ""]]) {
+    await page.execute(`
+      for (const [name, href, target] of [["web", "https://example.test/page", "_blank"],
+                                          ["file", "file:///etc/hostname", "_blank"],
+                                          ["same", "http://example.test/same", ""]]) {
         const link = document.createElement("a");
-        link.id = id; link.href = href; link.target = target; link.textContent = id;
+        link.href = href; link.target = target; link.textContent = name; link.dataset.probe = "";
+        link.style.cssText = "position: fixed; top: 0; left: 0; z-index: 1000; padding: 4px; background: white";
+        link.style.left = ({ web: 0, file: 100, same: 200 })[name] + "px";
         document.body.appendChild(link);
-      }
-      document.getElementById("web").click();
-      document.getElementById("file").click();
-      document.getElementById("same").dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true, ctrlKey: true }));`);
+      }`);
+    await page.click({ role: "link", name: "web" });
+    await page.click({ role: "link", name: "file" });
+    await page.click({ role: "link", name: "same" }, { modifiers: ["Control"] });
     await waitFor(() => browser.opened().split("\n").filter(Boolean).length >= 2, { what: "the browser" });
     await new Promise((r) => setTimeout(r, 300));
     assert.deepEqual(browser.opened().split("\n").filter(Boolean).sort(),
       ["http://example.test/same", "https://example.test/page"]);
     assert.equal(await app.session.url(), start, "the window stayed on the page");
-    await app.session.execute(`for (const id of ["web", "file", "same"]) document.getElementById(id).remove();`);
+    await page.execute(`for (const link of document.querySelectorAll("[data-probe]")) link.remove();`);
   });
 });
 

@@ -10,7 +10,7 @@ import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { after, before, test } from "node:test";
 import { appOrigin, launchApp, makeHome, repo } from "./lib/app.mjs";
-import { waitFor } from "./lib/webdriver.mjs";
+import { waitFor } from "./lib/page.mjs";
 
 const NOTES = "Faster canvas\n\nNew nodes\nFixes\nMore";
 
@@ -92,21 +92,21 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-const click = (session, selector) =>
-  session.execute(`const el = document.querySelector(arguments[0]); if (el) el.click(); return !!el;`, selector);
+const dialog = { role: "dialog", name: /^Update available/ };
+const updateButton = { role: "button", name: /^(Update now|Updating…)$/, within: dialog };
 
-const dialogState = (session) =>
-  session.execute(`const d = document.querySelector('[role="dialog"]');
-    if (!d) return null;
-    const bar = d.querySelector('[role="progressbar"]');
-    const button = [...d.querySelectorAll("button")].find((b) => /Update now|Updating…/.test(b.textContent));
-    return {
-      title: d.querySelector("h2")?.textContent,
-      notes: [...d.querySelectorAll("li")].map((li) => li.textContent),
-      text: d.textContent,
-      percent: bar ? Number(bar.getAttribute("aria-valuenow")) : null,
-      button: button && { text: button.textContent, disabled: button.disabled },
-    };`);
+/** What the update dialog shows. */
+async function dialogState(page) {
+  return {
+    title: await page.text({ role: "heading", level: 2, within: dialog }),
+    notes: await page.texts({ role: "listitem", within: dialog }),
+    text: await page.text(dialog),
+    percent: (await page.exists({ role: "progressbar", within: dialog }))
+      ? Number(await page.attribute({ role: "progressbar", within: dialog }, "aria-valuenow"))
+      : null,
+    button: { text: await page.text(updateButton), disabled: await page.property(updateButton, "disabled") },
+  };
+}
 
 test("finds, shows, downloads and installs an update, then restarts into the new version", async () => {
   const home = makeHome();
@@ -116,13 +116,14 @@ test("finds, shows, downloads and installs an update, then restarts into the new
   };
   const app = await launchApp({ home, env, program: installed });
   apps.push(app);
-  const { session } = app;
+  const { session, page } = app;
   assert.equal(await session.evaluate(`return window.__TESSALOOM_IPC__.invoke("plugin:app|version", {})`), "0.1.3");
 
   // The canvas pill appears once the start-up check has found the update.
   await session.navigate(`${appOrigin}/canvas`);
-  await waitFor(() => click(session, 'button[aria-label="Update available"]'), { what: "the update pill" });
-  const offered = await waitFor(() => dialogState(session), { what: "the update dialog" });
+  await page.click({ role: "button", name: "Update available" });
+  await page.find(dialog);
+  const offered = await dialogState(page);
   assert.equal(offered.title, "Update available · v0.2.0");
   assert.deepEqual(offered.notes, ["Faster canvas", "New nodes", "Fixes"]);
   assert.deepEqual(offered.button, { text: "Update now", disabled: false });
@@ -130,10 +131,10 @@ test("finds, shows, downloads and installs an update, then restarts into the new
   const [running] = installedProcesses();
   assert.ok(running, "the installed copy runs");
 
-  await session.execute(`[...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent === "Update now").click()`);
+  await page.click(updateButton);
   const partway = await waitFor(
     async () => {
-      const state = await dialogState(session);
+      const state = await dialogState(page);
       return state?.percent > 0 && state.percent < 100 && state;
     },
     { what: "download progress" },
@@ -165,12 +166,8 @@ test("finds, shows, downloads and installs an update, then restarts into the new
   const updated = await launchApp({ home, env, program: installed });
   apps.push(updated);
   assert.equal(await updated.session.evaluate(`return window.__TESSALOOM_IPC__.invoke("plugin:app|version", {})`), "0.2.0");
-  const announcement = await waitFor(
-    () => updated.session.execute(`return [...document.querySelectorAll(".toast")].map((t) => t.textContent).join("|")`),
-    { what: "the new-version toast" },
-  );
-  assert.match(announcement, /Updated to v0\.2\.0/);
-  assert.match(announcement, /See what's new in this release\./);
+  const announcement = await updated.page.find({ role: "listitem", within: { role: "region", name: "Notifications (F8)" } });
+  assert.match(await updated.page.text(announcement), /Updated to v0\.2\.0 See what's new in this release\. View changelog/);
   // Nothing newer than itself is offered any more.
   assert.equal(await updated.session.evaluate(`return window.__TESSALOOM_IPC__.invoke("plugin:updater|check", {})`), null);
 });

@@ -7,6 +7,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { Page } from "./page.mjs";
 import { newSession, waitFor } from "./webdriver.mjs";
 
 export const repo = resolve(dirname(fileURLToPath(import.meta.url)), "../../..");
@@ -50,8 +51,9 @@ export function appEnvironment(home, extra = {}) {
 
 /**
  * Launches the app (`program`: another copy of the executable, such as an installed one);
- * resolves once the page has its bridge. `app.stderr()` is everything the
- * app and the driver wrote to standard error so far.
+ * resolves once the page has its bridge. `app.page` drives the window (./page.mjs);
+ * `app.session` is the bare WebDriver session; `app.stderr()` is everything the app and the
+ * driver wrote to standard error so far.
  */
 export async function launchApp({ home = makeHome(), env = {}, program = executable } = {}) {
   const port = await freePort();
@@ -72,6 +74,7 @@ export async function launchApp({ home = makeHome(), env = {}, program = executa
   const app = {
     home,
     session,
+    page: new Page(session),
     stderr: () => stderr,
     /** Closes the window the way a user does and waits for the app to end. */
     async close() {
