@@ -1,7 +1,7 @@
 // What an end-to-end test does in the window, as a user would: find things by role, label or
-// text; click, type, press keys, drag and turn the wheel through WebDriver actions (real input
-// events, with modifier keys held where asked); wait; take screenshots. Every e2e file uses this
-// module instead of writing its own click or find. `launchApp()` hands out `app.page`.
+// text; click, type, press keys and drag through WebDriver actions (real input events, with
+// modifier keys held where asked); turn the wheel; wait; take screenshots. Every e2e file uses
+// this module instead of writing its own click or find. `launchApp()` hands out `app.page`.
 //
 // Locators (plain objects; a `name`, `label` or `text` is an exact string after white space is
 // collapsed, or a RegExp):
@@ -33,7 +33,7 @@
 //   click(target, { modifiers, button, count })   modifiers: ["Control", "Shift", "Alt", "Meta"]
 //   doubleClick(target, opts), rightClick(target, opts), hover(target)
 //   drag(from, to, { modifiers, steps, button })  press, move in steps, release
-//   wheel(target, { deltaX, deltaY, modifiers })
+//   wheel(target, { deltaX, deltaY, modifiers })   a WheelEvent at the point (see its note)
 //   press(key, { modifiers })     one key ("Enter", "Escape", "a", "F8", ...) to the focused element
 //   typeKeys(text)                characters, one key press each, to the focused element
 //   type(target, text)            focuses the element and types into it
@@ -344,13 +344,13 @@ export class Page {
     return { x: centre.x + dx, y: centre.y + dy };
   }
 
-  // One /actions call: modifiers pressed first, then the pointer (or wheel) actions, then the
-  // modifiers released, in step with each other.
-  async #perform({ modifiers = [], pointer = [], wheel = [], keys = [] }) {
+  // One /actions call: modifiers pressed first, then the pointer actions, then the modifiers
+  // released, in step with each other.
+  async #perform({ modifiers = [], pointer = [], keys = [] }) {
     const downs = modifiers.map((m) => ({ type: "keyDown", value: keyValue(m) }));
     const ups = [...modifiers].reverse().map((m) => ({ type: "keyUp", value: keyValue(m) }));
     const pause = { type: "pause", duration: 0 };
-    const middle = [pointer, wheel, keys].find((list) => list.length) ?? [];
+    const middle = pointer.length ? pointer : keys;
     const pad = (n) => Array.from({ length: n }, () => pause);
     const sources = [
       {
@@ -366,8 +366,6 @@ export class Page {
         parameters: { pointerType: "mouse" },
         actions: [...pad(downs.length), ...pointer, ...pad(ups.length)],
       });
-    if (wheel.length)
-      sources.push({ type: "wheel", id: "wheel", actions: [...pad(downs.length), ...wheel, ...pad(ups.length)] });
     await this.session.command("POST", "/actions", { actions: sources });
     await this.session.command("DELETE", "/actions");
   }
@@ -408,12 +406,25 @@ export class Page {
     });
   }
 
+  /**
+   * One turn of the wheel over the target. WebKitWebDriver's wheel input arrives twice, the
+   * second time reversed, and without modifier keys; so this dispatches one WheelEvent, as the
+   * window would, to the element under the point, with the modifiers' flags set.
+   */
   async wheel(target, { deltaX = 0, deltaY = 0, modifiers = [] } = {}) {
     const at = await this.point(target);
-    await this.#perform({
-      modifiers,
-      wheel: [{ type: "scroll", origin: "viewport", x: Math.round(at.x), y: Math.round(at.y), deltaX, deltaY }],
-    });
+    const flags = Object.fromEntries(["Control", "Shift", "Alt", "Meta"].map((m) => [`${m === "Control" ? "ctrl" : m.toLowerCase()}Key`, modifiers.includes(m)]));
+    const delivered = await this.session.execute(
+      `const [x, y, init] = arguments;
+       const el = document.elementFromPoint(x, y);
+       if (!el) return false;
+       el.dispatchEvent(new WheelEvent("wheel", { ...init, clientX: x, clientY: y, bubbles: true, cancelable: true, composed: true, view: window, deltaMode: 0 }));
+       return true;`,
+      at.x,
+      at.y,
+      { deltaX, deltaY, ...flags },
+    );
+    if (!delivered) throw new Error(`nothing at ${JSON.stringify(at)} to turn the wheel over`);
   }
 
   /** One key, with modifiers held, to whatever has focus. */
