@@ -5,8 +5,7 @@
 import assert from "node:assert/strict";
 import { after, before, beforeEach, describe, test } from "node:test";
 import { appOrigin, launchApp } from "./lib/app.mjs";
-import { centreOf, chord, click, drag, find, Keys, typeKeys } from "./lib/input.mjs";
-import { waitFor } from "./lib/webdriver.mjs";
+import { waitFor } from "./lib/page.mjs";
 
 const P1 = "11111111-1111-4111-8111-111111111111";
 const P2 = "22222222-2222-4222-8222-222222222222";
@@ -37,125 +36,124 @@ const seed = {
   version: 1,
 };
 
-/** The open graph as the canvas draws it. */
-const drawn = (session) =>
-  session.execute(`
+/** The open graph as the canvas draws it: node positions and edges have no other reading. */
+const drawn = (page) =>
+  page.execute(`
     const nodes = [...document.querySelectorAll(".react-flow__node")].map((n) => {
       const m = /translate\\(([-\\d.]+)px, ?([-\\d.]+)px\\)/.exec(n.style.transform);
       return { id: n.dataset.id, x: Number(m?.[1]), y: Number(m?.[2]) };
     });
     const edges = [...document.querySelectorAll(".react-flow__edge")].map((e) => e.dataset.id ?? e.getAttribute("data-testid"));
-    return { nodes, edges, project: document.querySelector(".project-name")?.textContent, badge: document.querySelector(".save-badge")?.textContent };`);
+    return { nodes, edges };`);
 
-const stored = (session) => session.execute(`return JSON.parse(localStorage.getItem("tessaloom-projects"))`);
+const badge = { text: /^(Saved|Unsaved|Saving…)$/ };
+const stored = (page) => page.execute(`return JSON.parse(localStorage.getItem("tessaloom-projects"))`);
 
-const nodeSelector = (id) => `.react-flow__node[data-id="${id}"]`;
-const outputHandle = (id) => `${nodeSelector(id)} .react-flow__handle.source`;
+// Nodes and handles carry no role or name of their own.
+const node = (id) => ({ css: `.react-flow__node[data-id="${id}"]` });
+const outputHandle = (id) => ({ css: `.react-flow__node[data-id="${id}"] .react-flow__handle.source` });
+const inputHandle = (id, port) => ({ css: `.react-flow__node[data-id="${id}"] .react-flow__handle.target[data-handleid="${port}"]` });
 
-async function openSeeded(session) {
+/** A point on the node's upper edge, away from its controls, where a press drags it. */
+async function grip(page, id) {
+  const r = await page.rect(node(id));
+  return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + 8) };
+}
+
+async function openSeeded(page) {
   // Leaving the canvas writes its pending edits; seed only after that.
-  await session.navigate(`${appOrigin}/settings`);
-  await session.execute(`localStorage.clear(); localStorage.setItem("tessaloom-projects", arguments[0]);`, JSON.stringify(seed));
-  await session.navigate(`${appOrigin}/canvas`);
-  await waitFor(async () => (await drawn(session)).nodes.length === 2, { what: "the seeded canvas" });
+  await page.session.navigate(`${appOrigin}/settings`);
+  await page.execute(`localStorage.clear(); localStorage.setItem("tessaloom-projects", arguments[0]);`, JSON.stringify(seed));
+  await page.session.navigate(`${appOrigin}/canvas`);
+  await waitFor(async () => (await drawn(page)).nodes.length === 2, { what: "the seeded canvas" });
   // The badge starts as saved; let any start-up write settle.
-  await waitFor(async () => (await drawn(session)).badge === "Saved", { what: "Saved" });
+  await waitFor(async () => (await page.text(badge)) === "Saved", { what: "Saved" });
 }
 
 /** Waits until the saved project holds what `probe` looks for. */
-const savedProject = (session, id, probe, what) =>
+const savedProject = (page, id, probe, what) =>
   waitFor(async () => {
-    const value = await stored(session);
+    const value = await stored(page);
     const p = value?.state.projects.find((x) => x.id === id);
     return p && probe(p) && p;
   }, { what });
 
 describe("the canvas", () => {
   let app;
+  let page;
   before(async () => {
     app = await launchApp();
-    await waitFor(() => app.session.execute(`return document.readyState === "complete"`), { what: "page" });
+    page = app.page;
   });
   after(async () => {
     await app?.kill();
     app?.cleanup();
   });
-  beforeEach(() => openSeeded(app.session));
+  beforeEach(() => openSeeded(page));
 
   test("wires two nodes by dragging from an output handle onto an input handle", async () => {
-    const s = app.session;
-    const from = await centreOf(s, outputHandle("ImageNode-1"));
-    const to = await centreOf(s, `${nodeSelector("VideoNode-2")} .react-flow__handle.target[data-handleid="port:prompt"]`);
-    await drag(s, from, to);
-    const p = await savedProject(s, P1, (x) => x.edges.length === 1, "the saved edge");
+    await page.drag(outputHandle("ImageNode-1"), inputHandle("VideoNode-2", "port:prompt"));
+    const p = await savedProject(page, P1, (x) => x.edges.length === 1, "the saved edge");
     assert.match(p.edges[0].id, /^e-ImageNode-1-VideoNode-2-\d+$/);
     assert.equal(p.edges[0].targetHandle, "port:prompt");
     assert.equal(p.edges[0].type, "output");
     assert.deepEqual(p.edges[0].data, { portType: "text" });
-    assert.equal((await drawn(s)).edges.length, 1);
+    assert.equal((await drawn(page)).edges.length, 1);
   });
 
   test("an output dropped on the pane opens the add-node menu; Video adds a wired video node", async () => {
-    const s = app.session;
-    const from = await centreOf(s, outputHandle("ImageNode-1"));
-    await drag(s, from, { x: from.x + 150, y: from.y + 260 });
-    await find(s, ".add-node-menu");
-    await click(s, '.add-node-menu button[role="menuitem"]:nth-of-type(2)');
-    const p = await savedProject(s, P1, (x) => x.nodes.length === 3 && x.edges.length === 1, "the new video node");
+    await page.drag(outputHandle("ImageNode-1"), { at: outputHandle("ImageNode-1"), x: 150, y: 260 });
+    const menu = await page.find({ role: "menu", name: "Add Node" });
+    await page.click({ role: "menuitem", name: "Video", within: menu });
+    const p = await savedProject(page, P1, (x) => x.nodes.length === 3 && x.edges.length === 1, "the new video node");
     const added = p.nodes[2];
     assert.equal(added.type, "VideoNode");
     assert.equal(p.edges[0].id, `e-ImageNode-1-${added.id}`);
     assert.equal(p.edges[0].targetHandle, "port:image_url");
     assert.deepEqual(p.edges[0].data, { portType: "image" });
-    assert.equal(await s.execute(`return document.querySelector(".add-node-menu")`), null);
+    assert.equal(await page.exists({ role: "menu", name: "Add Node" }), false);
   });
 
   test("Ctrl+Z after a drag puts the node back where the drag began; Ctrl+Y moves it again", async () => {
-    const s = app.session;
-    const before = (await drawn(s)).nodes.find((n) => n.id === "ImageNode-1");
-    const grip = await centreOf(s, `${nodeSelector("ImageNode-1")}`);
-    // Press on the node's upper edge, away from its controls.
-    const start = { x: grip.x, y: (await s.execute(`return document.querySelector(arguments[0]).getBoundingClientRect().top + 8`, nodeSelector("ImageNode-1"))) };
-    await drag(s, start, { x: start.x + 120, y: start.y + 90 });
-    const moved = (await drawn(s)).nodes.find((n) => n.id === "ImageNode-1");
+    const before = (await drawn(page)).nodes.find((n) => n.id === "ImageNode-1");
+    const start = await grip(page, "ImageNode-1");
+    await page.drag(start, { x: start.x + 120, y: start.y + 90 });
+    const moved = (await drawn(page)).nodes.find((n) => n.id === "ImageNode-1");
     // The canvas starts a drag on the first move past its threshold, so the node trails by one step.
     assert.ok(moved.x - before.x >= 100 && moved.y - before.y >= 75, JSON.stringify({ before, moved }));
-    await chord(s, Keys.CONTROL, "z");
+    await page.press("z", { modifiers: ["Control"] });
     const undone = await waitFor(async () => {
-      const n = (await drawn(s)).nodes.find((x) => x.id === "ImageNode-1");
+      const n = (await drawn(page)).nodes.find((x) => x.id === "ImageNode-1");
       return n.x === before.x && n.y === before.y && n;
     }, { what: "the node back in place" });
     assert.deepEqual([undone.x, undone.y], [before.x, before.y]);
-    await chord(s, Keys.CONTROL, "y");
-    await waitFor(async () => (await drawn(s)).nodes.find((x) => x.id === "ImageNode-1").x === moved.x, { what: "redo" });
+    await page.press("y", { modifiers: ["Control"] });
+    await waitFor(async () => (await drawn(page)).nodes.find((x) => x.id === "ImageNode-1").x === moved.x, { what: "redo" });
   });
 
   test('"i" adds an image node at the centre of the window, and types an i inside a text box', async () => {
-    const s = app.session;
-    await s.execute(`document.activeElement?.blur()`);
-    await typeKeys(s, "i");
+    await page.execute(`document.activeElement?.blur()`);
+    await page.typeKeys("i");
     const added = await waitFor(async () => {
-      const g = await drawn(s);
+      const g = await drawn(page);
       return g.nodes.length === 3 && g.nodes[2];
     }, { what: "the added node" });
     assert.match(added.id, /^ImageNode-\d+$/);
-    const size = await s.execute(`return [innerWidth, innerHeight]`);
+    const size = await page.execute(`return [innerWidth, innerHeight]`);
     assert.deepEqual([added.x, added.y], [size[0] / 2, size[1] / 2], "its top-left corner is under the window's centre");
 
     // A prompt box of a node when the node view has one, else the palette's search field.
-    const box = await s.execute(`return !!document.querySelector(".react-flow__node textarea")`)
-      ? ".react-flow__node textarea"
-      : ".node-palette input";
-    if (box === ".node-palette input") await click(s, 'button[title="Add Node"]');
-    await click(s, box);
-    await typeKeys(s, "i");
-    assert.equal(await s.execute(`return document.querySelector(arguments[0]).value.endsWith("i")`, box), true);
-    assert.equal((await drawn(s)).nodes.length, 3);
+    const [prompt] = await page.findAll({ role: "textbox", within: node("ImageNode-1") });
+    if (!prompt) await page.click({ role: "button", name: "Add Node" });
+    const box = prompt ?? (await page.find({ role: "textbox", name: "Search nodes" }));
+    await page.click(box);
+    await page.typeKeys("i");
+    assert.ok((await page.property(box, "value")).endsWith("i"));
+    assert.equal((await drawn(page)).nodes.length, 3);
   });
 
   test("the project is rewritten about 600 ms after the last edit; the badge goes Unsaved, Saving…, Saved", async () => {
-    const s = app.session;
-    await s.execute(`
+    await page.execute(`
       window.__badge = [];
       new MutationObserver(() => {
         const text = document.querySelector(".save-badge")?.textContent;
@@ -169,47 +167,46 @@ describe("the canvas", () => {
       };
       window.__lastEdit = 0;
       addEventListener("keyup", () => (window.__lastEdit = performance.now()), true);`);
-    await typeKeys(s, "t");
-    const result = await waitFor(() => s.execute(`return window.__writes.length && { writes: window.__writes, last: window.__lastEdit, badge: window.__badge }`), { what: "the write" });
+    await page.typeKeys("t");
+    const result = await waitFor(() => page.execute(`return window.__writes.length && { writes: window.__writes, last: window.__lastEdit, badge: window.__badge }`), { what: "the write" });
     const delay = result.writes[0] - result.last;
     assert.ok(delay >= 600 && delay < 1200, `written ${delay} ms after the edit`);
-    await waitFor(async () => (await drawn(s)).badge === "Saved", { what: "Saved" });
-    const badge = await s.execute(`return window.__badge`);
-    assert.deepEqual(badge.slice(-3), ["Unsaved", "Saving…", "Saved"]);
-    const p = (await stored(s)).state.projects.find((x) => x.id === P1);
+    await waitFor(async () => (await page.text(badge)) === "Saved", { what: "Saved" });
+    const shown = await page.execute(`return window.__badge`);
+    assert.deepEqual(shown.slice(-3), ["Unsaved", "Saving…", "Saved"]);
+    const p = (await stored(page)).state.projects.find((x) => x.id === P1);
     assert.equal(p.nodes.length, 3);
   });
 
   test("switching projects and pressing Ctrl+Z changes nothing", async () => {
-    const s = app.session;
-    const grip = await s.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + 8) };`, nodeSelector("ImageNode-1"));
-    await drag(s, grip, { x: grip.x + 60, y: grip.y + 60 });
-    await click(s, ".project-bar-menu");
-    await click(s, '[role="menuitem"]:nth-of-type(2), [role="menuitemradio"]:nth-of-type(2)');
-    await waitFor(async () => (await drawn(s)).project === "Second", { what: "the second project" });
-    const before = await drawn(s);
-    await s.execute(`document.activeElement?.blur()`);
-    await chord(s, Keys.CONTROL, "z");
+    const start = await grip(page, "ImageNode-1");
+    await page.drag(start, { x: start.x + 60, y: start.y + 60 });
+    await page.click({ role: "button", name: "Project menu" });
+    await page.click({ role: /^menuitem(radio)?$/, name: "Second" });
+    await page.find({ role: "button", name: "Second" });
+    const before = await drawn(page);
+    await page.execute(`document.activeElement?.blur()`);
+    await page.press("z", { modifiers: ["Control"] });
     await new Promise((r) => setTimeout(r, 300));
-    const after = await drawn(s);
+    const after = await drawn(page);
     assert.deepEqual(after.nodes, before.nodes);
     assert.deepEqual(after.nodes.map((n) => n.id), ["ImageNode-9"]);
     // The first project was written with its moved node before the switch.
-    const first = (await stored(s)).state.projects.find((x) => x.id === P1);
+    const first = (await stored(page)).state.projects.find((x) => x.id === P1);
     assert.ok(first.nodes[0].position.x > 300, `written at ${first.nodes[0].position.x}`);
   });
 
   test('the zoom field accepts "150" typed digit by digit', async () => {
-    const s = app.session;
-    await click(s, '.zoom-field input');
-    await s.execute(`document.querySelector(".zoom-field input").select()`);
-    await typeKeys(s, "150");
-    const zoom = await waitFor(() => s.execute(`
+    const field = await page.find({ role: "spinbutton", name: "Zoom" });
+    await page.click(field);
+    await page.execute(`arguments[0].select()`, field);
+    await page.typeKeys("150");
+    const zoom = await waitFor(() => page.execute(`
       const m = /scale\\(([\\d.]+)\\)/.exec(document.querySelector(".react-flow__viewport").style.transform);
       return m && Number(m[1]) === 1.5 && Number(m[1]);`), { what: "zoom 1.5" });
     assert.equal(zoom, 1.5);
-    assert.equal(await s.execute(`return document.querySelector(".zoom-field input").value`), "150");
-    await chord(s, Keys.ESCAPE);
-    assert.equal(await s.execute(`return document.querySelector(".zoom-field input").value`), "150");
+    assert.equal(await page.property(field, "value"), "150");
+    await page.press("Escape");
+    assert.equal(await page.property(field, "value"), "150");
   });
 });

@@ -7,7 +7,8 @@
 // collapsed, or a RegExp):
 //   { role: "button", name: "New" }          role, explicit or implied by the element (button,
 //                                            link, textbox, searchbox, heading, dialog, menu,
-//                                            menuitem, menuitemradio, progressbar, img, ...)
+//                                            menuitem, menuitemradio, progressbar, img, ...;
+//                                            a RegExp such as /^menuitem(radio)?$/ matches several)
 //   { role: "heading", level: 1 }            headings by level
 //   { label: "Workflow name" }               any element named so (aria-label, aria-labelledby,
 //                                            a <label>, or a field's placeholder)
@@ -32,7 +33,7 @@
 //   settled(target)               until its animations and transitions have finished; the element
 //   click(target, { modifiers, button, count })   modifiers: ["Control", "Shift", "Alt", "Meta"]
 //   doubleClick(target, opts), rightClick(target, opts), hover(target)
-//   drag(from, to, { modifiers, steps, button })  press, move in steps, release
+//   drag(from, to, { modifiers, steps, durationMs, button })  press, move in steps, release
 //   wheel(target, { deltaX, deltaY, modifiers })   a WheelEvent at the point (see its note)
 //   press(key, { modifiers })     one key ("Enter", "Escape", "a", "F8", ...) to the focused element
 //   typeKeys(text)                characters, one key press each, to the focused element
@@ -194,8 +195,8 @@ const levelOf = (el) => Number(el.getAttribute("aria-level") || /^H([1-6])$/.exe
 
 const select = (elements) => {
   if (locator.role !== undefined) {
-    const withRole = elements.filter((el) => roleOf(el) === locator.role && (locator.level === undefined || levelOf(el) === locator.level));
-    return { found: withRole.filter((el) => matches(locator.name, nameOf(el, locator.role))), withRole };
+    const withRole = elements.filter((el) => matches(locator.role, roleOf(el) ?? "") && (locator.level === undefined || levelOf(el) === locator.level));
+    return { found: withRole.filter((el) => matches(locator.name, nameOf(el))), withRole };
   }
   if (locator.label !== undefined) return { found: elements.filter((el) => matches(locator.label, nameOf(el))) };
   if (locator.text !== undefined) {
@@ -207,7 +208,7 @@ const select = (elements) => {
 const candidates = [...(scope ?? document).querySelectorAll(locator.css ?? "*")];
 const { found, withRole } = select(locator.hidden ? candidates : candidates.filter((el) => !hidden(el)));
 // For the message when nothing is found: what of this role there is, and whether a match is hidden.
-const seen = (withRole ?? []).map((el) => nameOf(el, locator.role)).slice(0, 12);
+const seen = (withRole ?? []).map((el) => nameOf(el)).slice(0, 12);
 const hiddenMatches = found.length || locator.hidden ? 0 : select(candidates.filter(hidden)).found.length;
 return { found, seen, hiddenMatches };
 `;
@@ -392,17 +393,20 @@ export class Page {
     await this.#perform({ pointer: [Page.#move(await this.point(target))] });
   }
 
-  /** Presses on `from`, moves to `to` in `steps` moves, and releases there. */
-  async drag(from, to, { modifiers = [], steps = 10, button = 0 } = {}) {
+  /**
+   * Presses on `from`, holds a moment, moves to `to` in `steps` moves spread over `durationMs`
+   * (so drag thresholds and hover states behave as with a hand), and releases there.
+   */
+  async drag(from, to, { modifiers = [], steps = 12, durationMs = 300, button = 0 } = {}) {
     const start = await this.point(from);
     const end = await this.point(to);
     const moves = Array.from({ length: steps }, (_, i) => {
       const t = (i + 1) / steps;
-      return Page.#move({ x: start.x + (end.x - start.x) * t, y: start.y + (end.y - start.y) * t }, 16);
+      return Page.#move({ x: start.x + (end.x - start.x) * t, y: start.y + (end.y - start.y) * t }, Math.round(durationMs / steps));
     });
     await this.#perform({
       modifiers,
-      pointer: [Page.#move(start), { type: "pointerDown", button }, ...moves, { type: "pointerUp", button }],
+      pointer: [Page.#move(start), { type: "pointerDown", button }, { type: "pause", duration: 50 }, ...moves, { type: "pointerUp", button }],
     });
   }
 

@@ -2,7 +2,7 @@
 // labels, separators, submenus) drawn in #root, placed beside the trigger and moved to stay in
 // the window. Arrow keys move, typing a letter jumps, Escape or a press outside closes. Clicks
 // and keys inside never reach the element that holds the menu (a card that opens on click).
-import { useState, type ReactNode, type SyntheticEvent } from "react";
+import { useRef, useState, type ReactNode, type SyntheticEvent } from "react";
 import * as Dropdown from "@radix-ui/react-dropdown-menu";
 import { MenuEntries, stopTreeEvents, type MenuEntry } from "./menuEntries";
 import { COLLISION_PADDING, portalContainer } from "./portal";
@@ -49,6 +49,9 @@ export function DropdownMenu({
   contentClassName,
 }: DropdownMenuProps) {
   const [openState, setOpenState] = useState(false);
+  // The primitive opens on a press; a click that no press came before (from assistive
+  // technology, or element.click()) opens and closes the menu too.
+  const pressed = useRef(false);
   const open = openProp ?? openState;
   const setOpen = (next: boolean) => {
     setOpenState(next);
@@ -62,7 +65,12 @@ export function DropdownMenu({
         aria-label={label}
         title={triggerTitle}
         disabled={disabled}
-        onClick={stop}
+        onPointerDown={() => (pressed.current = true)}
+        onClick={(event) => {
+          stop(event);
+          if (!pressed.current) setOpen(!open);
+          pressed.current = false;
+        }}
         onDoubleClick={stop}
         onKeyDown={stop}
       >

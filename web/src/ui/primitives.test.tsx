@@ -84,9 +84,13 @@ describe("DropdownMenu", () => {
     expect(holder).not.toHaveBeenCalled();
   });
 
-  it("opens from the keyboard and gives focus back to its trigger on Escape", async () => {
+  it("opens from the keyboard or a bare click, and gives focus back to its trigger on Escape", async () => {
     const user = userEvent.setup();
     renderInRoot(<DropdownMenu label="Actions" trigger="…" items={[{ label: "Rename", onSelect() {} }]} />);
+    // A click without a press before it, as assistive technology sends.
+    act(() => screen.getByRole("button", { name: "Actions" }).click());
+    expect(screen.getByRole("menu")).toBeTruthy();
+    await user.keyboard("{Escape}");
     screen.getByRole("button", { name: "Actions" }).focus();
     await user.keyboard("{Enter}");
     expect(document.activeElement).toBe(screen.getByRole("menuitem", { name: "Rename" }));
