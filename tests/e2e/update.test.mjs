@@ -9,8 +9,8 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { after, before, test } from "node:test";
-import { appOrigin, launchApp, makeHome, repo } from "./lib/app.mjs";
-import { waitFor } from "./lib/page.mjs";
+import { launchApp, makeHome, repo } from "./lib/app.mjs";
+import { Keys, waitFor } from "./lib/page.mjs";
 
 const NOTES = "Faster canvas\n\nNew nodes\nFixes\nMore";
 
@@ -120,7 +120,9 @@ test("finds, shows, downloads and installs an update, then restarts into the new
   assert.equal(await session.evaluate(`return window.__TESSALOOM_IPC__.invoke("plugin:app|version", {})`), "0.1.3");
 
   // The canvas pill appears once the start-up check has found the update.
-  await session.navigate(`${appOrigin}/canvas`);
+  await page.click({ role: "button", name: "New" });
+  await page.type({ role: "textbox", name: "Workflow name" }, `Release day${Keys.Enter}`);
+  await page.waitForPath("/canvas");
   await page.click({ role: "button", name: "Update available" });
   await page.find(dialog);
   const offered = await dialogState(page);
