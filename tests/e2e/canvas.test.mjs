@@ -203,7 +203,10 @@ describe("the canvas", () => {
     await page.typeKeys("150");
     const zoom = await waitFor(() => page.execute(`
       const m = /scale\\(([\\d.]+)\\)/.exec(document.querySelector(".react-flow__viewport").style.transform);
-      return m && Number(m[1]) === 1.5 && Number(m[1]);`), { what: "zoom 1.5" });
+      return m && Number(m[1]) === 1.5 && Number(m[1]);`), { what: "zoom 1.5" }).catch(async (e) => {
+        throw new Error(`${e.message}; field ${await page.property(field, "value")}, focused ${await page.isFocused(field)}, ` +
+          (await page.execute(`return document.querySelector(".react-flow__viewport").style.transform`)));
+      });
     assert.equal(zoom, 1.5);
     assert.equal(await page.property(field, "value"), "150");
     await page.press("Escape");

@@ -8,17 +8,11 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchApp, makeHome } from "./lib/app.mjs";
 import { startKeyring } from "./lib/keyring.mjs";
-import { waitFor } from "./lib/webdriver.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const KEY = "e2e-1234abcd:5678ef";
-
-const find = (session, css) =>
-  waitFor(() => session.command("POST", "/element", { using: "css selector", value: css }).then((e) => e[ELEMENT]), { what: css });
-const click = async (session, css) => session.command("POST", `/element/${await find(session, css)}/click`, {});
-const type = async (session, css, text) => session.command("POST", `/element/${await find(session, css)}/value`, { text });
-const text = (session, css) => session.execute(`return document.querySelector(arguments[0])?.textContent.trim() ?? null`, css);
-const banner = (session) => text(session, ".api-key-banner span");
+const notice = { text: "Add your Fal.ai API key to start generating" };
+const keyField = { label: "Fal.ai API Key" };
+const greeting = { role: "heading", level: 1 };
 
 /** Every file below a folder, read as text where it can be. */
 function filesBelow(dir) {
@@ -45,28 +39,29 @@ describe("the settings page", () => {
   });
 
   test("saves the key to the keyring, and the dashboard's key notice is gone, also after a restart", async () => {
-    const { session } = app;
-    await waitFor(() => banner(session), { what: "the key notice" });
-    await click(session, ".api-key-banner button");
-    await waitFor(async () => (await session.url()).endsWith("/settings"), { what: "the settings page" });
+    const { page } = app;
+    await page.find(notice);
+    await page.click({ role: "button", name: "Add Key" });
+    await page.waitForPath("/settings");
 
-    const field = await session.execute(`const f = document.getElementById("fal-key");
-      return { type: f.type, autocomplete: f.getAttribute("autocomplete"), spellcheck: f.getAttribute("spellcheck") };`);
+    const field = await page.execute(`const f = arguments[0];
+      return { type: f.type, autocomplete: f.getAttribute("autocomplete"), spellcheck: f.getAttribute("spellcheck") };`, await page.find(keyField));
     assert.deepEqual(field, { type: "password", autocomplete: "off", spellcheck: "false" });
-    await type(session, "#fal-key", KEY);
-    await click(session, ".settings-save");
-    await waitFor(async () => (await text(session, ".settings-save")) === "Saved", { what: "Saved" });
+    await page.type(keyField, KEY);
+    await page.click({ role: "button", name: "Save Settings" });
+    await page.find({ role: "button", name: "Saved" });
 
-    await click(session, ".settings-back");
-    await waitFor(async () => (await session.url()).endsWith("/canvas"), { what: "the canvas" });
-    await session.navigate("tessaloom://localhost/");
-    await waitFor(() => text(session, ".dashboard-header h1"), { what: "the dashboard" });
-    assert.equal(await banner(session), null);
+    // Back leads to the canvas, which without an open workflow goes on to the dashboard.
+    await page.click({ role: "link", name: "Back" });
+    await page.waitFor(async () => (await page.path()) !== "/settings", { what: "leaving the settings page" });
+    await page.session.navigate("tessaloom://localhost/");
+    await page.find(greeting);
+    assert.equal(await page.exists(notice), false);
 
     await app.close();
     app = await launchApp({ home, env: keyring.env });
-    await waitFor(() => text(app.session, ".dashboard-header h1"), { what: "the dashboard after a restart" });
-    assert.equal(await banner(app.session), null);
+    await app.page.find(greeting);
+    assert.equal(await app.page.exists(notice), false);
     assert.equal(await app.session.evaluate(`return await window.__TESSALOOM_IPC__.invoke("plugin:credentials|get", { provider: "fal" })`), KEY);
     // Nothing the app wrote below its folders holds the key in the clear.
     for (const dir of ["config", "data"]) assert.ok(!filesBelow(join(home, dir)).some((f) => f.includes(KEY)), `key found below ${dir}`);
