@@ -4,7 +4,7 @@
 import type { ReactElement } from "react";
 import * as Context from "@radix-ui/react-context-menu";
 import { MenuEntries, stopTreeEvents, type MenuEntry } from "./menuEntries";
-import { COLLISION_PADDING, portalContainer } from "./portal";
+import { COLLISION_PADDING, KEYS_STAY_INSIDE, portalContainer } from "./portal";
 import "./menu.css";
 
 export interface ContextMenuProps {
@@ -23,7 +23,7 @@ export function ContextMenu({ items, children, onOpenChange, contentClassName }:
       </Context.Trigger>
       <Context.Portal container={portalContainer()}>
         <Context.Content
-          className={`menu-content${contentClassName ? ` ${contentClassName}` : ""}`}
+          className={`menu-content ${KEYS_STAY_INSIDE}${contentClassName ? ` ${contentClassName}` : ""}`}
           collisionPadding={COLLISION_PADDING}
           {...stopTreeEvents}
         >

@@ -5,7 +5,7 @@
 import { useRef, useState, type ReactNode, type SyntheticEvent } from "react";
 import * as Dropdown from "@radix-ui/react-dropdown-menu";
 import { MenuEntries, stopTreeEvents, type MenuEntry } from "./menuEntries";
-import { COLLISION_PADDING, portalContainer } from "./portal";
+import { COLLISION_PADDING, KEYS_STAY_INSIDE, portalContainer } from "./portal";
 import "./menu.css";
 
 export type { MenuEntry, MenuItemEntry, MenuRadioEntry, MenuRadioOption, MenuSubmenuEntry } from "./menuEntries";
@@ -78,7 +78,7 @@ export function DropdownMenu({
       </Dropdown.Trigger>
       <Dropdown.Portal container={portalContainer()}>
         <Dropdown.Content
-          className={`menu-content${contentClassName ? ` ${contentClassName}` : ""}`}
+          className={`menu-content ${KEYS_STAY_INSIDE}${contentClassName ? ` ${contentClassName}` : ""}`}
           align={align}
           side={side}
           sideOffset={sideOffset}

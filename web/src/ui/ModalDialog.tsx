@@ -11,7 +11,7 @@ import {
 } from "react";
 import * as Dialog from "@radix-ui/react-dialog";
 import { X } from "lucide-react";
-import { portalContainer } from "./portal";
+import { KEYS_STAY_INSIDE, portalContainer } from "./portal";
 import "./ModalDialog.css";
 
 export interface ModalDialogProps {
@@ -51,7 +51,7 @@ export function ModalDialogContent({
     <Dialog.Portal container={portalContainer()}>
       <Dialog.Overlay className="dialog-overlay" data-dialog-overlay="" onWheel={stopWheel} />
       <Dialog.Content
-        className={`dialog-content${className ? ` ${className}` : ""}`}
+        className={`dialog-content ${KEYS_STAY_INSIDE}${className ? ` ${className}` : ""}`}
         style={contentStyle}
         onWheel={stopWheel}
         onOpenAutoFocus={() => (opener.current = document.activeElement as HTMLElement | null)}

@@ -3,7 +3,7 @@
 import { useMemo, type ReactElement, type ReactNode } from "react";
 import * as PopoverPrimitive from "@radix-ui/react-popover";
 import { stopTreeEvents } from "./menuEntries";
-import { COLLISION_PADDING, portalContainer } from "./portal";
+import { COLLISION_PADDING, KEYS_STAY_INSIDE, portalContainer } from "./portal";
 import "./popover.css";
 
 export interface PopoverProps {
@@ -54,7 +54,7 @@ export function Popover({
       {virtualRef && <PopoverPrimitive.Anchor virtualRef={virtualRef} />}
       <PopoverPrimitive.Portal container={portalContainer()}>
         <PopoverPrimitive.Content
-          className={`popover-content${className ? ` ${className}` : ""}`}
+          className={`popover-content ${KEYS_STAY_INSIDE}${className ? ` ${className}` : ""}`}
           side={side}
           align={align}
           sideOffset={sideOffset}

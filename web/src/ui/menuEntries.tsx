@@ -4,7 +4,7 @@ import type { ReactNode, SyntheticEvent } from "react";
 import * as Dropdown from "@radix-ui/react-dropdown-menu";
 import * as Context from "@radix-ui/react-context-menu";
 import { ChevronRight, Circle } from "lucide-react";
-import { COLLISION_PADDING, portalContainer } from "./portal";
+import { COLLISION_PADDING, KEYS_STAY_INSIDE, portalContainer } from "./portal";
 
 export interface MenuItemEntry {
   kind?: "item";
@@ -117,7 +117,7 @@ export function MenuEntries({ parts, entries }: { parts: Parts; entries: MenuEnt
               <ChevronRight size={14} className="menu-sub-chevron" aria-hidden="true" />
             </P.SubTrigger>
             <P.Portal container={portalContainer()}>
-              <P.SubContent className="menu-content" collisionPadding={COLLISION_PADDING} sideOffset={4} {...stopTreeEvents}>
+              <P.SubContent className={`menu-content ${KEYS_STAY_INSIDE}`} collisionPadding={COLLISION_PADDING} sideOffset={4} {...stopTreeEvents}>
                 <MenuEntries parts={parts} entries={entry.items} />
               </P.SubContent>
             </P.Portal>
