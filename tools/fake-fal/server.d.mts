@@ -23,6 +23,8 @@ export class FakeFal {
   listen(port?: number): Promise<string>;
   close(): Promise<void>;
   reset(): void;
+  /** Serves the bytes as /media/<name>; returns the URL. */
+  addMedia(name: string, type: string, bytes: Uint8Array): string;
 }
 
 export function startFakeFal(port?: number): Promise<FakeFal>;

@@ -11,6 +11,7 @@
 //                        submit/result are {status, content_type?, body}
 //   POST   /__models     {models: [...]} replaces the model list
 //   POST   /__reset      back to the built-in scenarios and models, no requests
+// In-process tests may also serve their own media files with `addMedia(name, type, bytes)`.
 //
 // Run: node tools/fake-fal/server.mjs [--port N]; prints the port on stdout.
 import http from "node:http";
@@ -155,6 +156,13 @@ export class FakeFal {
     this.models = defaultCatalog();
     this.queue = new Map(); // request id -> {endpointId, input, polls, seen, scenario}
     this.files = new Map(); // token -> {name, contentType, bytes}
+    this.media = new Map(); // file name -> {type, bytes}, served under /media/ before the built-in ones
+  }
+
+  /** Serves `bytes` as /media/<name> with the content type, such as a fixture a test made. */
+  addMedia(name, type, bytes) {
+    this.media.set(name, { type, bytes });
+    return `${this.origin}/media/${encodeURIComponent(name)}`;
   }
 
   #cors(req) {
@@ -270,7 +278,8 @@ export class FakeFal {
   }
 
   #media(req, res, path) {
-    const media = mediaFor(path.slice("/media/".length));
+    const name = decodeURIComponent(path.slice("/media/".length));
+    const media = this.media.get(name) ?? mediaFor(name);
     if (!media) return this.#send(req, res, 404, { detail: "no such media" });
     return this.#send(req, res, 200, media.bytes, { contentType: media.type });
   }

@@ -1,0 +1,60 @@
+// What the canvas draws for a node it cannot show: an unknown kind from a newer version, or
+// data too damaged to draw. The node itself stays in the project untouched.
+import { Component, type ComponentType, type ReactNode } from "react";
+import type { NodeProps } from "@xyflow/react";
+import type { WorkflowNode } from "../../core/graph";
+import { OutputHandle } from "./OutputHandle";
+import { NodeColors } from "./colors";
+import "./nodes.css";
+
+export function UnsupportedNode({ type }: Pick<NodeProps, "type">) {
+  return (
+    <div className="unsupported-node" role="group" aria-label="unsupported node">
+      <span>unsupported node</span>
+      {typeof type === "string" && type ? <span className="unsupported-node-kind">{type.slice(0, 80)}</span> : null}
+      <OutputHandle color={NodeColors.grey} />
+    </div>
+  );
+}
+
+class NodeErrorBoundary extends Component<{ type: string; children: ReactNode }, { failed: boolean }> {
+  override state = { failed: false };
+  static getDerivedStateFromError() {
+    return { failed: true };
+  }
+  override componentDidCatch(error: unknown) {
+    console.warn(`[canvas] A ${this.props.type} node could not be drawn:`, error);
+  }
+  override render() {
+    return this.state.failed ? <UnsupportedNode type={this.props.type} /> : this.props.children;
+  }
+}
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/** Whether stored data has what a generation node's view reads before anything else. */
+export function hasDrawableModel(data: unknown): boolean {
+  if (!isObject(data) || !isObject(data.model)) return false;
+  const model = data.model;
+  if ("provider" in model) return typeof model.provider === "string" && typeof model.id === "string";
+  return typeof model.owner === "string" && typeof model.name === "string";
+}
+
+/** A node view that falls back to the unsupported box for undrawable data or a failure while drawing. */
+export function guardedNodeView(
+  View: ComponentType<NodeProps<WorkflowNode>>,
+  canDraw: (data: unknown) => boolean,
+): ComponentType<NodeProps<WorkflowNode>> {
+  function Guarded(props: NodeProps<WorkflowNode>) {
+    if (!canDraw(props.data)) return <UnsupportedNode type={props.type} />;
+    return (
+      <NodeErrorBoundary type={props.type}>
+        <View {...props} />
+      </NodeErrorBoundary>
+    );
+  }
+  Guarded.displayName = `Guarded(${View.displayName ?? View.name})`;
+  return Guarded;
+}

@@ -1,0 +1,192 @@
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { WorkflowEdge } from "../../core/graph";
+import { useFakeFal } from "../../test/fakeFal";
+import type { FakeIpc } from "../../test/fakeIpc";
+import { useWorkflowStore } from "../projects";
+import type { RunResult } from "../runs";
+import { type RunRuntime } from "../runs";
+import { useSettingsStore } from "../settings";
+import { useToastStore } from "../../ui";
+import { makeNode, nodeData, renderNodes } from "./testing/renderNodes";
+
+function fakeRuntime() {
+  const runs: { endpoint: string; input: Record<string, unknown>; settle(result: RunResult): void }[] = [];
+  const runtime: RunRuntime = {
+    runModelEndpoint: (endpoint, input) =>
+      new Promise((resolve) => runs.push({ endpoint, input, settle: resolve })),
+    uploadLocalMedia: async (value) => value,
+    autoSaveOutput: async () => undefined,
+  };
+  return { runtime, runs };
+}
+
+// Schema imports that the nodes start go to the loopback fake, never out.
+const fal = useFakeFal();
+let ipc: FakeIpc;
+beforeEach(() => {
+  ipc = fal.ipc;
+  ipc.handle("get_media_server_port", () => 4321);
+  useSettingsStore.setState({ falApiKey: "key" });
+  useToastStore.setState({ toasts: [] });
+});
+afterEach(() => {
+  useSettingsStore.setState({ falApiKey: null });
+});
+
+const promptField = () => screen.getByRole("textbox", { name: "Prompt" });
+
+describe("the prompt box", () => {
+  it("Enter runs, Enter again cancels, Shift+Enter breaks the line, IME Enter does nothing", async () => {
+    const { runtime, runs } = fakeRuntime();
+    renderNodes([makeNode("n", "ImageNode", { inputs: { prompt: "a fox" } })], [], runtime);
+    const field = promptField();
+
+    fireEvent.keyDown(field, { key: "Enter", isComposing: true });
+    fireEvent.keyDown(field, { key: "Enter", keyCode: 229 });
+    expect(runs).toHaveLength(0);
+
+    fireEvent.keyDown(field, { key: "Enter" });
+    await waitFor(() => expect(runs).toHaveLength(1));
+    expect(nodeData("n").runState).toBe("running");
+
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(nodeData("n")).toMatchObject({ runState: "idle", errorMessage: "Cancelled by user" });
+    expect(await screen.findByText("Cancelled by user")).toBeTruthy();
+
+    await act(async () => runs[0]!.settle({ data: { image: { url: "https://cdn.test/late.png" } }, requestId: "r" }));
+    expect(nodeData("n")).toMatchObject({ runState: "idle", lastOutputUrl: null });
+  });
+
+  it("without a key Enter does nothing and the run button is disabled", () => {
+    useSettingsStore.setState({ falApiKey: null });
+    const { runtime, runs } = fakeRuntime();
+    renderNodes([makeNode("n", "ImageNode", { inputs: { prompt: "a fox" } })], [], runtime);
+    const event = fireEvent.keyDown(promptField(), { key: "Enter" });
+    expect(event).toBe(false); // the line break was prevented
+    expect(runs).toHaveLength(0);
+    expect((screen.getByRole("button", { name: "Run" }) as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it("typing writes the prompt, and a wired text replaces the box with the Linked badge", async () => {
+    renderNodes([makeNode("n", "VideoNode", { inputs: { prompt: "" } })]);
+    await userEvent.type(promptField(), "hi");
+    expect(nodeData("n").inputs).toEqual({ prompt: "hi" });
+
+    act(() => {
+      useWorkflowStore.getState().addNode(makeNode("t", "TextNode", { text: "line one\nline two", textInputMode: true }));
+      useWorkflowStore.getState().addEdge({ id: "e", source: "t", target: "n", targetHandle: "port:prompt" } as WorkflowEdge);
+    });
+    expect(screen.queryByRole("textbox", { name: "Prompt" })).toBeNull();
+    expect(screen.getByText("Linked")).toBeTruthy();
+    expect(document.querySelector(".linked-prompt-value")?.getAttribute("title")).toBe("line one\nline two");
+  });
+
+  it("the prompt area shows for an image model with a prompt port, for a video node always", () => {
+    renderNodes([
+      makeNode("i", "ImageNode", { model: { provider: "fal", id: "someone/no-config" } }),
+      makeNode("v", "VideoNode", { model: { provider: "fal", id: "someone/no-config" } }),
+    ]);
+    expect(screen.getAllByRole("textbox", { name: "Prompt" })).toHaveLength(1);
+    expect(document.querySelector('[data-kind="VideoNode"] .prompt-field')).not.toBeNull();
+  });
+});
+
+describe("the Image node", () => {
+  it("right-click without output offers both items disabled", async () => {
+    renderNodes([makeNode("n", "ImageNode", {})]);
+    fireEvent.contextMenu(document.querySelector(".node-preview")!);
+    const menu = await screen.findByRole("menu");
+    for (const name of ["Copy Image", "View Fullscreen"]) {
+      expect(within(menu).getByRole("menuitem", { name }).getAttribute("aria-disabled")).toBe("true");
+    }
+  });
+
+  it("copies the saved file, and a failed copy shows the back end's text", async () => {
+    ipc.handle("copy_image_to_clipboard", (args) => {
+      if (args.filePath === "https://cdn.test/a.png") throw "File not found: https://cdn.test/a.png";
+      return null;
+    });
+    renderNodes([
+      makeNode("saved", "ImageNode", { lastOutputUrl: "/docs/a.png", lastSavedPath: "/docs/a.png" }),
+      makeNode("unsaved", "ImageNode", { lastOutputUrl: "https://cdn.test/a.png" }),
+    ]);
+    const [saved, unsaved] = screen.getAllByRole("button", { name: "Copy to Clipboard" });
+    fireEvent.click(saved!);
+    fireEvent.click(unsaved!);
+    await waitFor(() => expect(useToastStore.getState().toasts).toHaveLength(2));
+    expect(ipc.callsTo("copy_image_to_clipboard")).toEqual([{ filePath: "/docs/a.png" }, { filePath: "https://cdn.test/a.png" }]);
+    const toasts = useToastStore.getState().toasts.map(({ kind, title, description }) => ({ kind, title, description }));
+    expect(toasts).toHaveLength(2);
+    expect(toasts).toEqual(expect.arrayContaining([
+      { kind: "success", title: "Copied to Clipboard", description: undefined },
+      { kind: "error", title: "Copy Failed", description: "File not found: https://cdn.test/a.png" },
+    ]));
+  });
+
+  it("the lightbox is a dialog that zooms on the wheel and closes on Escape", async () => {
+    renderNodes([makeNode("n", "ImageNode", { lastOutputUrl: "https://cdn.test/a.png" })]);
+    fireEvent.click(screen.getByRole("button", { name: "Fullscreen" }));
+    const dialog = await screen.findByRole("dialog");
+    const image = within(dialog).getByAltText("Fullscreen preview");
+    expect(image.getAttribute("src")).toBe("https://cdn.test/a.png");
+    fireEvent.wheel(image, { deltaY: -100 });
+    expect(within(dialog).getByText("110%")).toBeTruthy();
+    fireEvent.keyDown(document.activeElement ?? dialog, { key: "Escape" });
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+  });
+
+  it("a stored output that is not a loadable address is not loaded", () => {
+    renderNodes([makeNode("n", "ImageNode", { lastOutputUrl: "javascript:alert(1)//.png" })]);
+    expect(screen.queryByAltText("Generated output")).toBeNull();
+  });
+
+  it("shows at most four reference thumbnails", () => {
+    const sources = [1, 2, 3, 4, 5, 6].map((i) => makeNode(`s${i}`, "ImageNode", { lastOutputUrl: `https://cdn.test/${i}.png` }));
+    const edges = sources.map((s) => ({ id: `e-${s.id}`, source: s.id, target: "n", targetHandle: "port:image_urls" }) as WorkflowEdge);
+    renderNodes([makeNode("n", "ImageNode", {}), ...sources], edges);
+    const target = document.querySelector('[data-id="n"]') as HTMLElement;
+    expect(within(target).getAllByAltText(/^Reference \d$/).map((img) => img.getAttribute("alt"))).toEqual([
+      "Reference 1",
+      "Reference 2",
+      "Reference 3",
+      "Reference 4",
+    ]);
+  });
+});
+
+describe("the model menu", () => {
+  it("switching to a model without the image port removes those edges and keeps the prompt", async () => {
+    const edges = [
+      { id: "img", source: "s", target: "n", targetHandle: "port:image_urls" },
+      { id: "txt", source: "t", target: "n", targetHandle: "port:prompt" },
+    ] as WorkflowEdge[];
+    renderNodes(
+      [
+        makeNode("n", "ImageNode", { inputs: { prompt: "keep me" } }),
+        makeNode("s", "ImageNode", {}),
+        makeNode("t", "TextNode", {}),
+      ],
+      edges,
+    );
+    const target = document.querySelector('[data-id="n"]') as HTMLElement;
+    await userEvent.click(within(target).getByRole("button", { name: "Model" }));
+    await userEvent.click(await screen.findByRole("menuitemradio", { name: /Grok Imagine Image/ }));
+    expect(useWorkflowStore.getState().edges.map((e) => e.id)).toEqual(["txt"]);
+    expect(nodeData("n")).toMatchObject({ model: { provider: "fal", id: "xai/grok-imagine-image" }, inputs: { prompt: "keep me" } });
+  });
+});
+
+describe("stored nodes the views cannot draw", () => {
+  it("an unknown kind and a node without a model show the unsupported box; the rest draws", () => {
+    renderNodes([
+      makeNode("future", "HologramNode", { title: "From a newer version" }),
+      makeNode("broken", "ImageNode", { model: undefined }),
+      makeNode("ok", "VideoNode", {}),
+    ]);
+    expect(screen.getAllByRole("group", { name: "unsupported node" })).toHaveLength(2);
+    expect(document.querySelector('[data-kind="VideoNode"]')).not.toBeNull();
+    expect(useWorkflowStore.getState().nodes.map((n) => n.type)).toEqual(["HologramNode", "ImageNode", "VideoNode"]);
+  });
+});

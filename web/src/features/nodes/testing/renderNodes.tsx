@@ -1,0 +1,49 @@
+// Test helper: the open workflow drawn by the node views on a real React Flow canvas, with a
+// fake runtime in place of the service.
+import { render } from "@testing-library/react";
+import { ReactFlow, ReactFlowProvider } from "@xyflow/react";
+import { initialNodeData, type NodeData, type WorkflowEdge, type WorkflowNode } from "../../../core/graph";
+import { useWorkflowStore } from "../../projects";
+import { RunRuntimeProvider, type RunRuntime } from "../../runs";
+import { NodeTypeTable } from "../NodeTypeTable";
+
+// jsdom lays nothing out; the canvas asks for the current transform and sizes.
+class StubMatrix {
+  m22 = 1;
+  constructor(transform?: string) {
+    const scale = /scale\(([\d.]+)\)/.exec(transform ?? "");
+    if (scale) this.m22 = Number(scale[1]);
+  }
+}
+const win = window as unknown as { DOMMatrixReadOnly?: unknown };
+win.DOMMatrixReadOnly ??= StubMatrix;
+
+function Canvas() {
+  const nodes = useWorkflowStore((s) => s.nodes);
+  const edges = useWorkflowStore((s) => s.edges);
+  return (
+    <div style={{ width: 1200, height: 800 }}>
+      <ReactFlow nodes={nodes} edges={edges} nodeTypes={NodeTypeTable} />
+    </div>
+  );
+}
+
+export function makeNode(id: string, kind: string, patch: Partial<NodeData> | Record<string, unknown> = {}): WorkflowNode {
+  const base = (["ImageNode", "VideoNode", "TextNode", "AudioNode", "MediaUploadNode"] as string[]).includes(kind)
+    ? initialNodeData(kind as WorkflowNode["type"])
+    : {};
+  // A given size counts as measured, so the canvas shows the node (jsdom measures nothing).
+  return { id, type: kind as WorkflowNode["type"], position: { x: 0, y: 0 }, width: 280, height: 400, data: { ...base, ...patch } as NodeData };
+}
+
+export function renderNodes(nodes: WorkflowNode[], edges: WorkflowEdge[] = [], runtime?: RunRuntime) {
+  useWorkflowStore.getState().loadWorkflow("wf-test", "Test", nodes, edges);
+  const canvas = (
+    <ReactFlowProvider>
+      <Canvas />
+    </ReactFlowProvider>
+  );
+  return render(runtime ? <RunRuntimeProvider runtime={runtime}>{canvas}</RunRuntimeProvider> : canvas);
+}
+
+export const nodeData = (id: string) => useWorkflowStore.getState().nodes.find((n) => n.id === id)?.data as NodeData & Record<string, unknown>;
