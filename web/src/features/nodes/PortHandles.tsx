@@ -36,7 +36,7 @@ export function PortHandles({ ports, selected, disabledKeys }: PortHandlesProps)
           "--port-outer": port.type === "images" && !disabled ? `0 0 0 1px ${withAlpha(NodeColors.violet, 40)}` : "none",
         } as CSSProperties;
         return (
-          <div key={port.key}>
+          <div key={`${index}:${port.key}`}>
             <Handle
               type="target"
               position={Position.Left}

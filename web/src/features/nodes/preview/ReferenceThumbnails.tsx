@@ -12,7 +12,7 @@ export function ReferenceThumbnails({ previews, altPrefix }: { previews: readonl
       {previews.slice(0, SHOWN).map((preview, index) => {
         const src = safeMediaSource(preview.previewSrc);
         return (
-          <Tooltip key={preview.edgeId} content={preview.sourceTitle}>
+          <Tooltip key={`${index}:${preview.edgeId}`} content={preview.sourceTitle}>
             <div className="reference-thumbnail">
               {preview.mediaType === "video" ? (
                 <video src={src} muted playsInline preload="metadata" aria-label={preview.sourceTitle} />
