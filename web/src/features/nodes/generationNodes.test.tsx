@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { WorkflowEdge } from "../../core/graph";
 import { useFakeFal } from "../../test/fakeFal";
 import type { FakeIpc } from "../../test/fakeIpc";
@@ -21,6 +21,9 @@ function fakeRuntime() {
   };
   return { runtime, runs };
 }
+
+// A whole canvas per test: slow on a busy machine, never a measure of speed.
+vi.setConfig({ testTimeout: 30_000 });
 
 // Schema imports that the nodes start go to the loopback fake, never out.
 const fal = useFakeFal();

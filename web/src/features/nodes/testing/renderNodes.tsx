@@ -4,7 +4,7 @@ import { render } from "@testing-library/react";
 import { ReactFlow, ReactFlowProvider } from "@xyflow/react";
 import { initialNodeData, type NodeData, type WorkflowEdge, type WorkflowNode } from "../../../core/graph";
 import { useWorkflowStore } from "../../projects";
-import { RunRuntimeProvider, type RunRuntime } from "../../runs";
+import { GenerationRuntimeProvider, type GenerationRuntime, type RunRuntime } from "../../runs";
 import { NodeTypeTable } from "../NodeTypeTable";
 
 // jsdom lays nothing out; the canvas asks for the current transform and sizes.
@@ -36,14 +36,21 @@ export function makeNode(id: string, kind: string, patch: Partial<NodeData> | Re
   return { id, type: kind as WorkflowNode["type"], position: { x: 0, y: 0 }, width: 280, height: 400, data: { ...base, ...patch } as NodeData };
 }
 
-export function renderNodes(nodes: WorkflowNode[], edges: WorkflowEdge[] = [], runtime?: RunRuntime) {
+const idle: RunRuntime = {
+  runModelEndpoint: () => new Promise(() => undefined),
+  uploadLocalMedia: async (value) => value,
+  autoSaveOutput: async () => undefined,
+};
+
+export function renderNodes(nodes: WorkflowNode[], edges: WorkflowEdge[] = [], runtime: RunRuntime = idle) {
   useWorkflowStore.getState().loadWorkflow("wf-test", "Test", nodes, edges);
   const canvas = (
     <ReactFlowProvider>
       <Canvas />
     </ReactFlowProvider>
   );
-  return render(runtime ? <RunRuntimeProvider runtime={runtime}>{canvas}</RunRuntimeProvider> : canvas);
+  const full = { configureModelService: () => "test-key", ...runtime } as GenerationRuntime;
+  return render(<GenerationRuntimeProvider runtime={full}>{canvas}</GenerationRuntimeProvider>);
 }
 
 export const nodeData = (id: string) => useWorkflowStore.getState().nodes.find((n) => n.id === id)?.data as NodeData & Record<string, unknown>;
