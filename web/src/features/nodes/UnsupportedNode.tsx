@@ -1,6 +1,6 @@
 // What the canvas draws for a node it cannot show: an unknown kind from a newer version, or
 // data too damaged to draw. The node itself stays in the project untouched.
-import { Component, type ComponentType, type ReactNode } from "react";
+import { Component, useMemo, type ComponentType, type ReactNode } from "react";
 import type { NodeProps } from "@xyflow/react";
 import type { WorkflowNode } from "../../core/graph";
 import { OutputHandle } from "./OutputHandle";
@@ -42,16 +42,21 @@ export function hasDrawableModel(data: unknown): boolean {
   return typeof model.owner === "string" && typeof model.name === "string";
 }
 
-/** A node view that falls back to the unsupported box for undrawable data or a failure while drawing. */
+/**
+ * A node view that draws repaired data, and falls back to the unsupported box for data it cannot
+ * draw or a failure while drawing.
+ */
 export function guardedNodeView(
   View: ComponentType<NodeProps<WorkflowNode>>,
   canDraw: (data: unknown) => boolean,
+  repair: (data: WorkflowNode["data"]) => WorkflowNode["data"] = (data) => data,
 ): ComponentType<NodeProps<WorkflowNode>> {
   function Guarded(props: NodeProps<WorkflowNode>) {
-    if (!canDraw(props.data)) return <UnsupportedNode type={props.type} />;
+    const data = useMemo(() => (canDraw(props.data) ? repair(props.data) : undefined), [props.data]);
+    if (!data) return <UnsupportedNode type={props.type} />;
     return (
       <NodeErrorBoundary type={props.type}>
-        <View {...props} />
+        <View {...props} data={data} />
       </NodeErrorBoundary>
     );
   }

@@ -192,4 +192,13 @@ describe("stored nodes the views cannot draw", () => {
     expect(document.querySelector('[data-kind="VideoNode"]')).not.toBeNull();
     expect(useWorkflowStore.getState().nodes.map((n) => n.type)).toEqual(["HologramNode", "ImageNode", "VideoNode"]);
   });
+
+  it("members of the wrong type are drawn at their defaults and stay stored as they were", () => {
+    const odd = { title: 5, inputs: "oops", progress: "half", runState: "dreaming", lastOutputUrl: 7 };
+    renderNodes([makeNode("odd", "ImageNode", odd)]);
+    const node = document.querySelector('[data-id="odd"]') as HTMLElement;
+    expect(within(node).getByText("Image")).toBeTruthy();
+    expect(within(node).getByRole("textbox", { name: "Prompt" })).toBeTruthy();
+    expect(nodeData("odd")).toMatchObject(odd);
+  });
 });

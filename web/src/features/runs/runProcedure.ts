@@ -151,6 +151,19 @@ function chooseEndpoint(
   }
 }
 
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
+
+/**
+ * The node's data when it can run: a generation kind with a model. Stored data is outside
+ * input, so inputs that are not an object count as none.
+ */
+function runnableData(node: WorkflowNode | undefined): GenerationNodeData | undefined {
+  const data = node?.data as unknown;
+  if (!node || !isRecord(data) || !Object.hasOwn(MEDIA_TYPE, node.type) || !isRecord(data.model)) return undefined;
+  return { ...data, kind: node.type, inputs: isRecord(data.inputs) ? data.inputs : {} } as GenerationNodeData;
+}
+
 /** Everything a run decides from, read once when it starts. */
 interface RunSnapshot {
   workflowId: string;
@@ -174,18 +187,16 @@ export function createNodeRunner(services: RunServices): NodeRunner {
 
   function upstreamOf(nodeId: string) {
     const wf = services.workflow();
-    const node = wf.nodes.find((n) => n.id === nodeId);
-    if (!node || node.data.kind === "MediaUploadNode") return undefined;
-    const data = node.data as GenerationNodeData;
+    const data = runnableData(wf.nodes.find((n) => n.id === nodeId));
+    if (!data) return undefined;
     const config = services.resolveConfig(data.model);
     return { config, upstream: collectUpstreamInputs(nodeId, config?.ports, wf.nodes, wf.edges) };
   }
 
   async function startNodeRun(nodeId: string): Promise<void> {
     const wf = services.workflow();
-    const node = wf.nodes.find((n) => n.id === nodeId);
-    if (!node || node.data.kind === "MediaUploadNode") return;
-    const data = node.data as GenerationNodeData;
+    const data = runnableData(wf.nodes.find((n) => n.id === nodeId));
+    if (!data) return;
     const workflowId = wf.id;
 
     if (!services.falApiKey()) {

@@ -131,8 +131,9 @@ export function GenerationNodeFrame({
   const runtime = useRunRuntime();
   const store = useWorkflowStore.getState;
   const setPrompt = (prompt: string) => {
-    const current = store().nodes.find((n) => n.id === id)?.data as GenerationNodeData | undefined;
-    store().updateNode(id, { inputs: { ...(current?.inputs ?? {}), prompt } });
+    const stored = (store().nodes.find((n) => n.id === id)?.data as GenerationNodeData | undefined)?.inputs;
+    const inputs = typeof stored === "object" && stored !== null && !Array.isArray(stored) ? stored : {};
+    store().updateNode(id, { inputs: { ...inputs, prompt } });
   };
   const runOrStop = () => {
     if (running) store().cancelNodeRun(id);
