@@ -84,6 +84,11 @@ describe("the prompt box", () => {
     expect(screen.queryByRole("textbox", { name: "Prompt" })).toBeNull();
     expect(screen.getByText("Linked")).toBeTruthy();
     expect(document.querySelector(".linked-prompt-value")?.getAttribute("title")).toBe("line one\nline two");
+
+    act(() => useWorkflowStore.getState().updateNode("t", { text: "x".repeat(10 * 1024 * 1024) }));
+    const badge = document.querySelector(".linked-prompt-value")!;
+    expect(badge.textContent!.length).toBeLessThan(2100);
+    expect(badge.getAttribute("title")!.length).toBeLessThan(2100);
   });
 
   it("the prompt area shows for an image model with a prompt port, for a video node always", () => {

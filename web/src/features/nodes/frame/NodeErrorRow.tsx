@@ -1,6 +1,7 @@
 // The node's error line, with a button that copies the message.
 import type { SyntheticEvent } from "react";
 import { Copy } from "lucide-react";
+import { boundedText } from "../boundedText";
 
 export interface NodeErrorRowProps {
   message: string;
@@ -10,9 +11,10 @@ export interface NodeErrorRowProps {
 const stop = (event: SyntheticEvent) => event.stopPropagation();
 
 export function NodeErrorRow({ message, variant }: NodeErrorRowProps) {
+  const shown = boundedText(message);
   return (
-    <div className={`node-error-row ${variant}`} role="alert" title={variant === "wrapped" ? message : undefined}>
-      <span className="node-error-text">{message}</span>
+    <div className={`node-error-row ${variant}`} role="alert" title={variant === "wrapped" ? shown : undefined}>
+      <span className="node-error-text">{shown}</span>
       <button
         type="button"
         className="node-error-copy nodrag"

@@ -2,6 +2,7 @@
 // Shift+Enter breaks the line. The caret is put back after each store write.
 import { useLayoutEffect, useRef, type ChangeEvent, type KeyboardEvent, type SyntheticEvent } from "react";
 import { Maximize2 } from "lucide-react";
+import { boundedText } from "../boundedText";
 
 const MAX_HEIGHT = 80;
 
@@ -71,11 +72,12 @@ export function PromptBox({ value, onChange, onSubmit, onExpand }: PromptBoxProp
 }
 
 export function LinkedPromptBadge({ value }: { value: string }) {
+  const shown = boundedText(value);
   return (
     <div className="linked-prompt">
       <span className="linked-prompt-label">Linked</span>
-      <span className="linked-prompt-value" title={value}>
-        {value}
+      <span className="linked-prompt-value" title={shown}>
+        {shown}
       </span>
     </div>
   );
