@@ -10,6 +10,7 @@ import { basename, dirname, join } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
 import { startFakeFal } from "../../tools/fake-fal/server.mjs";
 import { launchApp } from "./lib/app.mjs";
+import { startKeyring } from "./lib/keyring.mjs";
 import { waitFor } from "./lib/webdriver.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
@@ -101,17 +102,20 @@ describe("generation nodes in the real window", () => {
   let fake;
   let app;
   let scratch;
+  let keyring;
 
   before(async () => {
     scratch = mkdtempSync(join(tmpdir(), "tessaloom-nodes-"));
     fake = await startFakeFal();
-    app = await launchApp({ env: { TESSALOOM_FAL_ORIGIN: fake.origin } });
+    keyring = await startKeyring();
+    app = await launchApp({ env: { TESSALOOM_FAL_ORIGIN: fake.origin, ...keyring.env } });
     await app.session.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" });`);
   });
   after(async () => {
     await app?.kill();
     app?.cleanup();
     await fake?.close();
+    keyring?.stop();
     rmSync(scratch, { recursive: true, force: true });
   });
   beforeEach(() => {

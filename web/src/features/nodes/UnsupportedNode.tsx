@@ -1,23 +1,25 @@
 // What the canvas draws for a node it cannot show: an unknown kind from a newer version, or
 // data too damaged to draw. The node itself stays in the project untouched.
 import { Component, useMemo, type ComponentType, type ReactNode } from "react";
-import type { NodeProps } from "@xyflow/react";
+import { useInternalNode, type NodeProps } from "@xyflow/react";
 import type { WorkflowNode } from "../../core/graph";
 import { OutputHandle } from "./OutputHandle";
 import { NodeColors } from "./colors";
 import "./nodes.css";
 
-export function UnsupportedNode({ type }: Pick<NodeProps, "type">) {
+export function UnsupportedNode({ id, type }: Pick<NodeProps, "id" | "type">) {
+  // The canvas hands a fallback view its fallback type; the stored kind is the node's own.
+  const stored = useInternalNode(id)?.type ?? type;
   return (
     <div className="unsupported-node" role="group" aria-label="unsupported node">
       <span>unsupported node</span>
-      {typeof type === "string" && type ? <span className="unsupported-node-kind">{type.slice(0, 80)}</span> : null}
+      {typeof stored === "string" && stored ? <span className="unsupported-node-kind">{stored.slice(0, 80)}</span> : null}
       <OutputHandle color={NodeColors.grey} />
     </div>
   );
 }
 
-class NodeErrorBoundary extends Component<{ type: string; children: ReactNode }, { failed: boolean }> {
+class NodeErrorBoundary extends Component<{ id: string; type: string; children: ReactNode }, { failed: boolean }> {
   override state = { failed: false };
   static getDerivedStateFromError() {
     return { failed: true };
@@ -26,7 +28,7 @@ class NodeErrorBoundary extends Component<{ type: string; children: ReactNode },
     console.warn(`[canvas] A ${this.props.type} node could not be drawn:`, error);
   }
   override render() {
-    return this.state.failed ? <UnsupportedNode type={this.props.type} /> : this.props.children;
+    return this.state.failed ? <UnsupportedNode id={this.props.id} type={this.props.type} /> : this.props.children;
   }
 }
 
@@ -53,9 +55,9 @@ export function guardedNodeView(
 ): ComponentType<NodeProps<WorkflowNode>> {
   function Guarded(props: NodeProps<WorkflowNode>) {
     const data = useMemo(() => (canDraw(props.data) ? repair(props.data) : undefined), [props.data]);
-    if (!data) return <UnsupportedNode type={props.type} />;
+    if (!data) return <UnsupportedNode id={props.id} type={props.type} />;
     return (
-      <NodeErrorBoundary type={props.type}>
+      <NodeErrorBoundary id={props.id} type={props.type}>
         <View {...props} data={data} />
       </NodeErrorBoundary>
     );

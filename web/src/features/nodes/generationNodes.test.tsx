@@ -194,6 +194,7 @@ describe("stored nodes the views cannot draw", () => {
       makeNode("ok", "VideoNode", {}),
     ]);
     expect(screen.getAllByRole("group", { name: "unsupported node" })).toHaveLength(2);
+    expect(screen.getByText("HologramNode")).toBeTruthy();
     expect(document.querySelector('[data-kind="VideoNode"]')).not.toBeNull();
     expect(useWorkflowStore.getState().nodes.map((n) => n.type)).toEqual(["HologramNode", "ImageNode", "VideoNode"]);
   });
