@@ -9,21 +9,16 @@ import { tmpdir } from "node:os";
 import { basename, dirname, join } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
 import { startFakeFal } from "../../tools/fake-fal/server.mjs";
-import { launchApp } from "./lib/app.mjs";
+import { appOrigin, launchApp } from "./lib/app.mjs";
 import { startKeyring } from "./lib/keyring.mjs";
-import { waitFor } from "./lib/webdriver.mjs";
+import { Keys, waitFor } from "./lib/page.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
-const ENTER = "\uE007";
 const PROJECT_ID = "0b7c5d0e-2f4a-4c1b-9a57-3f1f5a8e6d21";
 const DB = "sqlite:tessaloom.db";
 
-const find = (session, css) =>
-  waitFor(() => session.command("POST", "/element", { using: "css selector", value: css }).then((e) => e[ELEMENT]), {
-    what: css,
-  });
-const click = async (session, css) => session.command("POST", `/element/${await find(session, css)}/click`, {});
-const type = async (session, css, text) => session.command("POST", `/element/${await find(session, css)}/value`, { text });
+const inNode = (id) => ({ css: `.react-flow__node[data-id="${id}"]` });
+const preview = (id) => ({ css: `.react-flow__node[data-id="${id}"] .node-preview` });
+const button = (id, name) => ({ role: "button", name, within: inNode(id) });
 
 function localDay(date = new Date()) {
   const pad = (n) => String(n).padStart(2, "0");
@@ -61,23 +56,31 @@ const generation = (kind, model, extra = {}) => ({
   ...extra,
 });
 
-/** Stores one project and opens it on the canvas from the dashboard, as a user does. */
-async function openProject(session, nodes, edges = []) {
-  const project = { id: PROJECT_ID, name: "Nodes e2e", createdAt: Date.now(), lastModified: Date.now(), nodes, edges, viewport: { x: 40, y: 80, zoom: 1 } };
-  await session.execute(
-    `localStorage.setItem("tessaloom-projects", JSON.stringify({ state: { projects: [arguments[0]], activeProjectId: null }, version: 1 }));
-     location.assign("/");`,
+/** Stores one project as the open one and shows it on the canvas. */
+async function openProject(app, nodes, edges = []) {
+  const { page, session } = app;
+  const project = { id: PROJECT_ID, name: "Nodes e2e", createdAt: 1, lastModified: 1, nodes, edges, viewport: { x: 40, y: 80, zoom: 1 } };
+  // Leaving the canvas writes its pending edits; store the project only after that.
+  await session.navigate(`${appOrigin}/settings`);
+  await page.execute(
+    `localStorage.setItem("tessaloom-projects", JSON.stringify({ state: { projects: [arguments[0]], activeProjectId: arguments[0].id }, version: 1 }));`,
     project,
   );
-  await click(session, '.workflow-card[aria-label="Open Nodes e2e"]');
-  await waitFor(() => session.execute(`return location.pathname === "/canvas" && document.querySelectorAll(".gen-node").length`), {
+  await session.navigate(`${appOrigin}/canvas`);
+  await waitFor(() => page.execute(`return document.querySelectorAll(".react-flow__node").length === arguments[0]`, nodes.length), {
     what: "the nodes on the canvas",
   });
 }
 
+/** Selects the node (its controls show) and runs it with its button. */
+async function run(page, id) {
+  await page.click(preview(id));
+  await page.click(button(id, "Run"));
+}
+
 /** What a node shows, read from the document. */
-const nodeView = (session, id) =>
-  session.execute(
+const nodeView = (page, id) =>
+  page.execute(
     `const n = document.querySelector('.react-flow__node[data-id="' + arguments[0] + '"]');
      if (!n) return null;
      const img = n.querySelector('img[alt="Generated output"]');
@@ -92,8 +95,8 @@ const nodeView = (session, id) =>
     id,
   );
 
-const generationRows = (session) =>
-  session.evaluate(
+const generationRows = (page) =>
+  page.evaluate(
     `return await window.__TESSALOOM_IPC__.invoke("plugin:sql|select", { db: args[0], query: "SELECT file_path, prompt, model_id, media_type FROM generations ORDER BY created_at", values: [] });`,
     DB,
   );
@@ -109,7 +112,7 @@ describe("generation nodes in the real window", () => {
     fake = await startFakeFal();
     keyring = await startKeyring();
     app = await launchApp({ env: { TESSALOOM_FAL_ORIGIN: fake.origin, ...keyring.env } });
-    await app.session.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" });`);
+    await app.page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" });`);
   });
   after(async () => {
     await app?.kill();
@@ -123,12 +126,12 @@ describe("generation nodes in the real window", () => {
   });
 
   test("an Image node run from a prompt shows the picture, saves it under Outputs/<day> and records it", async () => {
-    await openProject(app.session, [node("img", "ImageNode", generation("ImageNode", "fal-ai/nano-banana-pro"))]);
-    await click(app.session, '[data-id="img"] .node-preview');
-    await type(app.session, '[data-id="img"] textarea.prompt-field', `a red fox${ENTER}`);
+    await openProject(app, [node("img", "ImageNode", generation("ImageNode", "fal-ai/nano-banana-pro"))]);
+    await app.page.click(preview("img"));
+    await app.page.type({ role: "textbox", name: "Prompt", within: inNode("img") }, `a red fox${Keys.Enter}`);
 
     const shown = await waitFor(async () => {
-      const view = await nodeView(app.session, "img");
+      const view = await nodeView(app.page, "img");
       return view?.saved && view.image?.width > 0 && view;
     }, { what: "the saved picture", timeout: 30000 });
     assert.match(shown.image.src, /^asset:\/\/localhost\//);
@@ -138,7 +141,7 @@ describe("generation nodes in the real window", () => {
 
     const submit = fake.requests.find((r) => r.method === "POST" && r.path === "/fal-ai/nano-banana-pro");
     assert.deepEqual(JSON.parse(submit.body), { prompt: "a red fox" });
-    const rows = await generationRows(app.session);
+    const rows = await generationRows(app.page);
     assert.deepEqual(rows.at(-1), { file_path: file, prompt: "a red fox", model_id: "fal-ai/nano-banana-pro", media_type: "image" });
   });
 
@@ -152,13 +155,12 @@ describe("generation nodes in the real window", () => {
       outputType: "image", fileName: "reference.png", mimeType: "image/png", mediaUrl: picture, replicateUrl: null,
     };
     await openProject(
-      app.session,
+      app,
       [node("up", "MediaUploadNode", upload), node("img", "ImageNode", generation("ImageNode", "fal-ai/nano-banana-pro", { inputs: { prompt: "make it blue" } }), 500)],
       [{ id: "e1", source: "up", target: "img", targetHandle: "port:image_urls", type: "output", data: { portType: "image" } }],
     );
-    await click(app.session, '[data-id="img"] .node-preview');
-    await click(app.session, '[data-id="img"] button[aria-label="Run"]');
-    await waitFor(async () => (await nodeView(app.session, "img"))?.image?.width > 0, { what: "the edited picture", timeout: 30000 });
+    await run(app.page, "img");
+    await waitFor(async () => (await nodeView(app.page, "img"))?.image?.width > 0, { what: "the edited picture", timeout: 30000 });
 
     const stored = fake.requests.find((r) => r.method === "PUT" && r.path.startsWith("/uploads/"));
     assert.ok(stored, "the local file went to the service's storage");
@@ -175,21 +177,19 @@ describe("generation nodes in the real window", () => {
     fake.scenarios.set("fal-ai/nano-banana", {
       result: { status: 422, body: { detail: [{ loc: ["body", "prompt"], msg: "too long", type: "value_error" }] } },
     });
-    const before = await generationRows(app.session);
-    await openProject(app.session, [
+    const before = await generationRows(app.page);
+    await openProject(app, [
       node("slow", "ImageNode", generation("ImageNode", "fal-ai/gpt-image-1.5", { inputs: { prompt: "slow" } })),
       node("bad", "ImageNode", generation("ImageNode", "fal-ai/nano-banana", { inputs: { prompt: "x".repeat(50) } }), 500),
     ]);
-    await click(app.session, '[data-id="slow"] .node-preview');
-    await click(app.session, '[data-id="slow"] button[aria-label="Run"]');
-    await waitFor(async () => (await nodeView(app.session, "slow"))?.running, { what: "the running node" });
-    await click(app.session, '[data-id="slow"] button[aria-label="Stop"]');
-    assert.equal((await nodeView(app.session, "slow")).error, "Cancelled by user");
+    await run(app.page, "slow");
+    await waitFor(async () => (await nodeView(app.page, "slow"))?.running, { what: "the running node" });
+    await app.page.click(button("slow", "Stop"));
+    assert.equal((await nodeView(app.page, "slow")).error, "Cancelled by user");
 
-    await click(app.session, '[data-id="bad"] .node-preview');
-    await click(app.session, '[data-id="bad"] button[aria-label="Run"]');
+    await run(app.page, "bad");
     const failed = await waitFor(async () => {
-      const view = await nodeView(app.session, "bad");
+      const view = await nodeView(app.page, "bad");
       return view?.error && view;
     }, { what: "the validation failure", timeout: 30000 });
     assert.equal(failed.error, "prompt: too long");
@@ -200,27 +200,26 @@ describe("generation nodes in the real window", () => {
       timeout: 30000,
     });
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    const view = await nodeView(app.session, "slow");
+    const view = await nodeView(app.page, "slow");
     assert.equal(view.error, "Cancelled by user");
     assert.equal(view.image, null);
-    assert.deepEqual(await generationRows(app.session), before);
+    assert.deepEqual(await generationRows(app.page), before);
   });
 
   test("a Video node's MP4 result plays after it is saved", async () => {
-    const playable = await app.session.execute(`return document.createElement("video").canPlayType('video/mp4; codecs="avc1.42E01E, mp4a.40.2"')`);
+    const playable = await app.page.execute(`return document.createElement("video").canPlayType('video/mp4; codecs="avc1.42E01E, mp4a.40.2"')`);
     assert.notEqual(playable, "", "the web view can decode H.264 and AAC (gstreamer1.0-libav)");
     const url = fake.addMedia("clip.mp4", "video/mp4", makeClip(scratch));
     fake.scenarios.set("fal-ai/sora-2/text-to-video", { polls: 1, result: { status: 200, body: { video: { url } } } });
-    await openProject(app.session, [node("vid", "VideoNode", generation("VideoNode", "fal-ai/sora-2/text-to-video", { inputs: { prompt: "waves" }, fileName: "", mimeType: "", sourcePath: "" }))]);
-    await click(app.session, '[data-id="vid"] .node-preview');
-    await click(app.session, '[data-id="vid"] button[aria-label="Run"]');
+    await openProject(app, [node("vid", "VideoNode", generation("VideoNode", "fal-ai/sora-2/text-to-video", { inputs: { prompt: "waves" }, fileName: "", mimeType: "", sourcePath: "" }))]);
+    await run(app.page, "vid");
     await waitFor(async () => {
-      const view = await nodeView(app.session, "vid");
+      const view = await nodeView(app.page, "vid");
       return view?.saved && view.video?.src.startsWith("http://127.0.0.1:") && view.video.width > 0;
     }, { what: "the saved video from the media server", timeout: 30000 });
-    await click(app.session, '[data-id="vid"] .video-play-button');
+    await app.page.click(button("vid", "Play"));
     const playing = await waitFor(async () => {
-      const view = await nodeView(app.session, "vid");
+      const view = await nodeView(app.page, "vid");
       return view.video.time > 0.2 && view;
     }, { what: "the video playing", timeout: 15000 });
     assert.equal(playing.video.width, 160);
