@@ -184,6 +184,13 @@ describe("the model menu", () => {
     expect(useWorkflowStore.getState().edges.map((e) => e.id)).toEqual(["txt"]);
     expect(nodeData("n")).toMatchObject({ model: { provider: "fal", id: "xai/grok-imagine-image" }, inputs: { prompt: "keep me" } });
   });
+
+  it("Browse Fal Models opens the model browser for the node's kind", async () => {
+    renderNodes([makeNode("v", "VideoNode", {})]);
+    await userEvent.click(screen.getByRole("button", { name: "Model" }));
+    await userEvent.click(await screen.findByRole("menuitem", { name: "Browse Fal Models" }));
+    expect(await screen.findByRole("dialog", { name: "Browse Fal Video Models" })).toBeTruthy();
+  });
 });
 
 describe("stored nodes the views cannot draw", () => {

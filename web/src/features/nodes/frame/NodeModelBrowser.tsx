@@ -1,6 +1,6 @@
-// Where the model menu's "Browse Fal Models" opens the model browser. The browser belongs to
-// the models feature; until it offers one, choosing the entry opens nothing.
+// The model browser that the model menu's "Browse Fal Models" opens, for the node's kind.
 import type { ModelRef } from "../../../core/models";
+import { ModelBrowser } from "../../models";
 import type { ModelBrowserKind } from "./kindSettings";
 
 export interface NodeModelBrowserProps {
@@ -10,6 +10,8 @@ export interface NodeModelBrowserProps {
   onSelect(ref: ModelRef): void;
 }
 
-export function NodeModelBrowser(_props: NodeModelBrowserProps) {
-  return null;
+export function NodeModelBrowser({ open, onOpenChange, kind, onSelect }: NodeModelBrowserProps) {
+  // Mounted only while open: a closed browser keeps no search state and starts no requests.
+  if (!open) return null;
+  return <ModelBrowser open onOpenChange={onOpenChange} kind={kind} onSelect={onSelect} />;
 }
