@@ -23,7 +23,7 @@ export function ImageLightbox({ src, onClose }: ImageLightboxProps) {
   };
   return (
     <ModalDialog open onOpenChange={(open: boolean) => !open && onClose()}>
-      <ModalDialogContent className="lightbox nodrag nopan nowheel" showCloseButton={false} onWheel={onWheel} onClick={onBackdrop}>
+      <ModalDialogContent className="lightbox nodrag nopan nowheel nokey" showCloseButton={false} onWheel={onWheel} onClick={onBackdrop}>
         <ModalDialogTitle className="sr-only">Image preview</ModalDialogTitle>
         {src ? (
           <img

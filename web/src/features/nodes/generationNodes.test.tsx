@@ -133,14 +133,19 @@ describe("the Image node", () => {
     ]));
   });
 
-  it("the lightbox is a dialog that zooms on the wheel and closes on Escape", async () => {
-    renderNodes([makeNode("n", "ImageNode", { lastOutputUrl: "https://cdn.test/a.png" })]);
+  it("the lightbox is a dialog that zooms on the wheel, keeps Backspace from the canvas and closes on Escape", async () => {
+    renderNodes([{ ...makeNode("n", "ImageNode", { lastOutputUrl: "https://cdn.test/a.png" }), selected: true }]);
     fireEvent.click(screen.getByRole("button", { name: "Fullscreen" }));
     const dialog = await screen.findByRole("dialog");
     const image = within(dialog).getByAltText("Fullscreen preview");
     expect(image.getAttribute("src")).toBe("https://cdn.test/a.png");
     fireEvent.wheel(image, { deltaY: -100 });
     expect(within(dialog).getByText("110%")).toBeTruthy();
+    // Keys typed in the dialog never reach the canvas: the selected node behind it stays.
+    fireEvent.keyDown(document.activeElement ?? dialog, { key: "Backspace", code: "Backspace" });
+    fireEvent.keyUp(document.activeElement ?? dialog, { key: "Backspace", code: "Backspace" });
+    await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+    expect(nodeData("n")).toBeDefined();
     fireEvent.keyDown(document.activeElement ?? dialog, { key: "Escape" });
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
   });

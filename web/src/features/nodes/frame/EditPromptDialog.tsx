@@ -23,7 +23,7 @@ export function EditPromptDialog({ open, onOpenChange, value, onChange, focusRin
   return (
     <ModalDialog open={open} onOpenChange={onOpenChange}>
       {open && (
-        <ModalDialogContent className="edit-prompt-dialog nodrag nopan nowheel" showCloseButton={false} onKeyDown={onKeyDown}>
+        <ModalDialogContent className="edit-prompt-dialog nodrag nopan nowheel nokey" showCloseButton={false} onKeyDown={onKeyDown}>
           <div className="edit-prompt-header">
             <ModalDialogTitle className="edit-prompt-title">Edit Prompt</ModalDialogTitle>
             <button type="button" className="edit-prompt-close" aria-label="Close" onClick={() => onOpenChange(false)}>

@@ -1,7 +1,7 @@
 // Test helper: the open workflow drawn by the node views on a real React Flow canvas, with a
 // fake runtime in place of the service.
 import { render } from "@testing-library/react";
-import { ReactFlow, ReactFlowProvider } from "@xyflow/react";
+import { applyNodeChanges, ReactFlow, ReactFlowProvider, type NodeChange } from "@xyflow/react";
 import { initialNodeData, type NodeData, type WorkflowEdge, type WorkflowNode } from "../../../core/graph";
 import { useWorkflowStore } from "../../projects";
 import { GenerationRuntimeProvider, type GenerationRuntime, type RunRuntime } from "../../runs";
@@ -23,7 +23,12 @@ function Canvas() {
   const edges = useWorkflowStore((s) => s.edges);
   return (
     <div style={{ width: 1200, height: 800 }}>
-      <ReactFlow nodes={nodes} edges={edges} nodeTypes={NodeTypeTable} />
+      <ReactFlow
+        nodes={nodes}
+        edges={edges}
+        nodeTypes={NodeTypeTable}
+        onNodesChange={(changes: NodeChange<WorkflowNode>[]) => useWorkflowStore.getState().setNodes((n) => applyNodeChanges(changes, n))}
+      />
     </div>
   );
 }

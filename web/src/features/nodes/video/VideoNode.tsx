@@ -91,7 +91,7 @@ function VideoFullscreen({ data, onClose }: { data: VideoNodeData; onClose(): vo
   const src = useMediaServerUrl(videoSourceOf(data));
   return (
     <ModalDialog open onOpenChange={(open: boolean) => !open && onClose()}>
-      <ModalDialogContent className="video-fullscreen nodrag nopan nowheel" wideMaxWidth="1024px">
+      <ModalDialogContent className="video-fullscreen nodrag nopan nowheel nokey" wideMaxWidth="1024px">
         <ModalDialogTitle className="sr-only">Video preview</ModalDialogTitle>
         {src ? (
           <video className="video-fullscreen-player" src={src} controls playsInline />
