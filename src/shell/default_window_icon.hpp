@@ -7,16 +7,20 @@
 
 namespace tessaloom::shell {
 
-inline constexpr std::array<std::uint8_t, 32 * 32 * 4> make_default_window_icon() {
-  std::array<std::uint8_t, 32 * 32 * 4> rgba{};
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
+// The app's mark at any size: the desktop entry's icons are drawn by the same function, so the
+// window and the launcher show one picture.
+template <int Size>
+constexpr std::array<std::uint8_t, Size * Size * 4> make_app_icon() {
+  std::array<std::uint8_t, Size * Size * 4> rgba{};
+  const int half_width = 3 * Size / 32;
+  for (int y = 0; y < Size; ++y) {
+    for (int x = 0; x < Size; ++x) {
       // Background: deep indigo; two diagonal strands in a warm and a cool tone cross on it.
       std::uint8_t r = 0x24, g = 0x1f, b = 0x4a;
-      const int d1 = x - y, d2 = x + y - 31;
-      if (d1 >= -3 && d1 <= 3) r = 0xf5, g = 0x9e, b = 0x42;
-      if (d2 >= -3 && d2 <= 3) r = 0x4f, g = 0xc3, b = 0xf7;
-      const int i = (y * 32 + x) * 4;
+      const int d1 = x - y, d2 = x + y - (Size - 1);
+      if (d1 >= -half_width && d1 <= half_width) r = 0xf5, g = 0x9e, b = 0x42;
+      if (d2 >= -half_width && d2 <= half_width) r = 0x4f, g = 0xc3, b = 0xf7;
+      const int i = (y * Size + x) * 4;
       rgba[i] = r;
       rgba[i + 1] = g;
       rgba[i + 2] = b;
@@ -26,7 +30,6 @@ inline constexpr std::array<std::uint8_t, 32 * 32 * 4> make_default_window_icon(
   return rgba;
 }
 
-inline constexpr std::array<std::uint8_t, 32 * 32 * 4> kDefaultWindowIcon =
-    make_default_window_icon();
+inline constexpr std::array<std::uint8_t, 32 * 32 * 4> kDefaultWindowIcon = make_app_icon<32>();
 
 }  // namespace tessaloom::shell
