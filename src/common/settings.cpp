@@ -13,11 +13,10 @@ namespace tessaloom {
 namespace {
 
 constexpr std::string_view kReplicateApiBase = "https://api.replicate.com/v1";
-constexpr std::string_view kUpdateEndpoint = "https://download.tessaloom.com/releases/latest.json";
-// The release signing key's public half (a minisign Ed25519 key file, base64).
-constexpr std::string_view kUpdatePublicKey =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk6IEUxMzIzNUU4NTYzNzk0QUIKUldTcmxEZFc2RFV5NFhQbi95NXVz"
-    "NDljQ3pEM3pZMXhwbXdsRWVVT1B4Rzhvak1RTmN6R3g4QXUK";
+// The update feed and the release key's public half (a minisign Ed25519 key file, base64) are
+// build settings: a releaser builds with the public half of a key pair they hold (see README).
+constexpr std::string_view kUpdateEndpoint = TESSALOOM_BUILTIN_UPDATE_ENDPOINT;
+constexpr std::string_view kUpdatePublicKey = TESSALOOM_BUILTIN_UPDATE_PUBLIC_KEY;
 constexpr std::string_view kWebsiteBase = "https://tessaloom.com";
 
 struct UrlDeleter {

@@ -100,5 +100,15 @@ TEST(Settings, MalformedOverridesKeepTheDefaultWithOneLineEach) {
   EXPECT_EQ(line_count(warnings), 3u);
 }
 
+TEST(Settings, TheBuiltInUpdateFeedAndKeyAreUsable) {
+  // They are build settings; a release built with a malformed value must not pass its tests.
+  const Settings built_in = default_settings();
+  EXPECT_TRUE(is_allowed_service_url(built_in.update_endpoint)) << built_in.update_endpoint;
+  // Handed back as an override, the built-in key passes the same check as any other key.
+  std::string warnings;
+  with_environment({{"TESSALOOM_UPDATE_PUBLIC_KEY", built_in.update_public_key}}, &warnings);
+  EXPECT_EQ(warnings, "");
+}
+
 }  // namespace
 }  // namespace tessaloom

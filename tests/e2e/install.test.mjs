@@ -8,7 +8,7 @@ import { existsSync, lstatSync, readFileSync, readdirSync, readlinkSync } from "
 import { join, relative } from "node:path";
 import { test } from "node:test";
 import { launchApp, makeHome, repo } from "./lib/app.mjs";
-import { waitFor } from "./lib/webdriver.mjs";
+import { waitFor } from "./lib/page.mjs";
 
 const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256];
 

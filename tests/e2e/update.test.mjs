@@ -71,6 +71,7 @@ before(async () => {
   execFileSync(
     join(repo, "tools/release/make-update"),
     ["--program", nextVersion, "--version", "0.2.0", "--secret-key", join(work, "key.sec"),
+     "--public-key", join(work, "key.pub"),
      "--base-url", `http://127.0.0.1:${port}/releases`, "--out", join(work, "release"), "--notes", NOTES],
     { stdio: "ignore" },
   );

@@ -42,6 +42,7 @@ class ReleaseTool : public ::testing::Test {
 
 TEST_F(ReleaseTool, MakesAFeedAndPackageTheUpdaterVerifiesAndInstalls) {
   ASSERT_EQ(make_update("--program build-tessaloom --version 0.2.0 --secret-key release.key "
+                        "--public-key release.pub "
                         "--base-url https://downloads.example.com/releases/ --out out "
                         "--notes 'Faster canvas\n\n<b>Bold</b> \"quotes\"' "
                         "--pub-date 2026-12-01T00:00:00Z"),
@@ -73,9 +74,26 @@ TEST_F(ReleaseTool, MakesAFeedAndPackageTheUpdaterVerifiesAndInstalls) {
   EXPECT_TRUE(info.st_mode & S_IXUSR);
 }
 
+TEST_F(ReleaseTool, SignsOnlyWithThePartnerOfTheProgramsBuiltInKey) {
+  // A program carries its key as the base64 of the public-key file among its other bytes.
+  ASSERT_EQ(scratch.sh("minisign -G -W -p other.pub -s other.key"), 0);
+  ASSERT_EQ(scratch.sh("{ printf 'code\\000'; base64 -w0 release.pub; printf '\\000more'; } > keyed-program"
+                       " && chmod +x keyed-program"),
+            0);
+  const std::string rest = " --version 0.2.0 --base-url https://d.example --out out";
+  EXPECT_NE(make_update("--program keyed-program --secret-key other.key" + rest), 0);
+  EXPECT_FALSE(fs::exists(dir / "out/latest.json"));
+  EXPECT_NE(make_update("--program build-tessaloom --secret-key release.key" + rest), 0)
+      << "a program without the key";
+  EXPECT_NE(make_update("--program build-tessaloom --secret-key release.key --public-key other.pub" + rest), 0);
+  EXPECT_FALSE(fs::exists(dir / "out/latest.json"));
+  EXPECT_EQ(make_update("--program keyed-program --secret-key release.key" + rest), 0);
+  EXPECT_TRUE(fs::exists(dir / "out/latest.json"));
+}
+
 TEST_F(ReleaseTool, RefusesWhatTheUpdaterCouldNotUse) {
   struct Case { const char* why; std::string arguments; };
-  const std::string base = "--program build-tessaloom --secret-key release.key --out out ";
+  const std::string base = "--program build-tessaloom --secret-key release.key --public-key release.pub --out out ";
   for (const auto& c : {
            Case{"not a semantic version", base + "--version 2 --base-url https://d.example"},
            Case{"plain http off loopback", base + "--version 0.2.0 --base-url http://d.example"},

@@ -404,6 +404,10 @@ void GtkShell::create_window(const WindowSettings& settings) {
 }
 
 Result<int> GtkShell::run() {
+  // The window's class is the app identifier, which the desktop entry names as StartupWMClass,
+  // so the desktop matches the running window to its launcher and icon.
+  g_set_prgname(context_.config.identifier.c_str());
+  gdk_set_program_class(context_.config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Failure{"failed to initialize GTK (no display)"};
   builder_.plugins.add(make_app_plugin());
   builder_.plugins.add(make_credentials_plugin());
