@@ -12,7 +12,6 @@ import { writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import { appOrigin, launchApp, repo } from "../tests/e2e/lib/app.mjs";
-import { click, drag, wheel } from "../tests/e2e/lib/input.mjs";
 import { waitFor } from "../tests/e2e/lib/webdriver.mjs";
 import { benchGraph } from "./canvas/graph.mjs";
 
@@ -63,16 +62,42 @@ async function framesDuring(session, act) {
   return session.execute(`window.__recording = false; return window.__frames;`);
 }
 
-/** Drags the first node's upper edge for about two seconds. */
+/** Presses at `from`, moves to `to` and back in 2 × `steps` moves over `durationMs`, releases. */
+async function dragOutAndBack(session, from, to, { steps = 60, durationMs = 2000 } = {}) {
+  const moves = [];
+  const leg = (a, b) => {
+    for (let i = 1; i <= steps; i++) {
+      const x = Math.round(a.x + ((b.x - a.x) * i) / steps);
+      const y = Math.round(a.y + ((b.y - a.y) * i) / steps);
+      moves.push({ type: "pointerMove", origin: "viewport", x, y, duration: Math.round(durationMs / (2 * steps)) });
+    }
+  };
+  leg(from, to);
+  leg(to, from);
+  await session.command("POST", "/actions", {
+    actions: [{
+      type: "pointer", id: "mouse", parameters: { pointerType: "mouse" },
+      actions: [{ type: "pointerMove", origin: "viewport", x: from.x, y: from.y, duration: 0 }, { type: "pointerDown", button: 0 }, ...moves, { type: "pointerUp", button: 0 }],
+    }],
+  });
+  await session.command("DELETE", "/actions");
+}
+
+/** Drags the first node's upper edge out and back for about two seconds. */
 async function dragNode(session, id) {
   const box = await waitFor(() => session.execute(`
     const n = document.querySelector('.react-flow__node[data-id="${id}"]');
     if (!n || getComputedStyle(n).visibility === "hidden") return null;
     const r = n.getBoundingClientRect(); return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + 6) };`), { what: id });
-  return framesDuring(session, () => drag(session, box, { x: box.x + 360, y: box.y + 240 }, { steps: 120, durationMs: 2000 }));
+  return framesDuring(session, () =>
+    dragOutAndBack(session, box, { x: box.x + 360, y: box.y + 240 }).catch((error) => {
+      throw new Error(`dragging ${id} from ${JSON.stringify(box)}: ${error.message}`);
+    }),
+  );
 }
 
-async function openFromDashboard(session, name, withNodes) {
+async function openFromDashboard(page, name, withNodes) {
+  const session = page.session;
   await session.navigate(`${appOrigin}/`);
   await waitFor(() => session.execute(`return !!document.querySelector('[aria-label="Open ${name}"]')`), { what: `card ${name}` });
   await session.execute(`
@@ -88,15 +113,16 @@ async function openFromDashboard(session, name, withNodes) {
       };
       requestAnimationFrame(check);
     }, { capture: true, once: true });`);
-  await click(session, `[aria-label="Open ${name}"]`);
+  await page.click({ label: `Open ${name}` });
   return waitFor(() => session.execute(`return window.__open`), { what: `${name} painted`, timeout: 60000 });
 }
 
 /** Debounced saves after wheel steps on the pane; returns their durations. */
-async function saves(session, count) {
+async function saves(page, count) {
+  const session = page.session;
   await session.execute(`performance.clearMeasures("tessaloom:project-save")`);
   for (let i = 0; i < count; i++) {
-    await wheel(session, { x: 700, y: 700 }, 10);
+    await page.wheel({ x: 700, y: 700 }, { deltaY: 10 });
     await new Promise((r) => setTimeout(r, 900));
   }
   return session.execute(`return performance.getEntriesByName("tessaloom:project-save").map((e) => e.duration)`);
@@ -108,19 +134,30 @@ async function main() {
   const app = await launchApp();
   const s = app.session;
   try {
-    await s.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, JSON.stringify({
-      state: { projects: [project(BIG, "Bench 500", graph, 2), project(EMPTY, "Bench empty", { nodes: [], edges: [], viewport: { x: 0, y: 0, zoom: 1 } }, 1)], activeProjectId: null },
-      version: 1,
-    }));
+    const emptyProject = project(EMPTY, "Bench empty", { nodes: [], edges: [], viewport: { x: 0, y: 0, zoom: 1 } }, 1);
+    // Seeded from a page that holds no project, so no pending write of the canvas lands on top.
+    const seed = async (projects) => {
+      await s.navigate(`${appOrigin}/settings`);
+      await s.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, JSON.stringify({ state: { projects, activeProjectId: null }, version: 1 }));
+    };
     const open = { big: [], empty: [] };
     const save = { big: [], empty: [] };
     const frames = { canvas: [], reference: [] };
     let savesDuringDrag = 0;
+
+    // The empty project alone, so its saves write an otherwise empty list.
+    await seed([emptyProject]);
+    await openFromDashboard(app.page, "Bench empty", false);
     for (let run = 0; run < runs; run++) {
-      open.empty.push(await openFromDashboard(s, "Bench empty", false));
-      save.empty.push(...(await saves(s, 3)));
-      open.big.push(await openFromDashboard(s, "Bench 500", true));
-      save.big.push(...(await saves(s, 3)));
+      open.empty.push(await openFromDashboard(app.page, "Bench empty", false));
+      save.empty.push(...(await saves(app.page, 3)));
+    }
+
+    await seed([project(BIG, "Bench 500", graph, 2), emptyProject]);
+    await openFromDashboard(app.page, "Bench 500", true);
+    for (let run = 0; run < runs; run++) {
+      open.big.push(await openFromDashboard(app.page, "Bench 500", true));
+      save.big.push(...(await saves(app.page, 3)));
       await new Promise((r) => setTimeout(r, 1000));
       await s.execute(`performance.clearMeasures("tessaloom:project-save")`);
       frames.canvas.push(...(await dragNode(s, graph.nodes[0].id)));

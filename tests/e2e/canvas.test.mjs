@@ -3,8 +3,13 @@
 // the zoom field, all driven by WebDriver pointer and key actions.
 
 import assert from "node:assert/strict";
+import { execFile, spawnSync } from "node:child_process";
+import { mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
-import { appOrigin, launchApp } from "./lib/app.mjs";
+import { promisify } from "node:util";
+import { appOrigin, launchApp, makeHome, repo } from "./lib/app.mjs";
 import { waitFor } from "./lib/page.mjs";
 
 const P1 = "11111111-1111-4111-8111-111111111111";
@@ -196,6 +201,37 @@ describe("the canvas", () => {
     assert.ok(first.nodes[0].position.x > 300, `written at ${first.nodes[0].position.x}`);
   });
 
+  test("wheel: pinch (Ctrl) zooms smoothly about the pointer, Meta steps by 0.9, plain and Shift pan", async () => {
+    const view = () => page.execute(`
+      const m = /translate\\(([-\\d.]+)px, ?([-\\d.]+)px\\) scale\\(([\\d.]+)\\)/.exec(document.querySelector(".react-flow__viewport").style.transform);
+      return { x: Number(m[1]), y: Number(m[2]), zoom: Number(m[3]) };`);
+    const settle = () => new Promise((r) => setTimeout(r, 200));
+    const at = { x: 600, y: 600 };
+
+    await page.wheel(at, { deltaY: 100 });
+    await settle();
+    assert.deepEqual(await view(), { x: 0, y: -100, zoom: 1 });
+    await page.wheel(at, { deltaY: 100, modifiers: ["Shift"] });
+    await settle();
+    assert.deepEqual(await view(), { x: -100, y: -100, zoom: 1 });
+
+    // Ctrl + wheel is the form in which a touchpad pinch arrives.
+    await page.wheel(at, { deltaY: 100, modifiers: ["Control"] });
+    await settle();
+    const pinched = await view();
+    assert.ok(Math.abs(pinched.zoom - 2 ** -0.2) < 0.001, `pinch gave ${pinched.zoom}`);
+    // The canvas point under the pointer stays put.
+    assert.ok(Math.abs((at.x - pinched.x) / pinched.zoom - 700) < 0.5, JSON.stringify(pinched));
+
+    await page.wheel(at, { deltaY: 100, modifiers: ["Meta"] });
+    await settle();
+    const stepped = await view();
+    assert.ok(Math.abs(stepped.zoom - pinched.zoom * 0.9) < 0.001, `Meta step gave ${stepped.zoom}`);
+    await waitFor(async () => (await page.text(badge)) === "Saved", { what: "the view saved" });
+    const saved = (await stored(page)).state.projects.find((x) => x.id === P1).viewport;
+    assert.ok(Math.abs(saved.zoom - stepped.zoom) < 0.001);
+  });
+
   test('the zoom field accepts "150" typed digit by digit', async () => {
     const field = await page.find({ role: "spinbutton", name: "Zoom" });
     await page.click(field);
@@ -211,5 +247,35 @@ describe("the canvas", () => {
     assert.equal(await page.property(field, "value"), "150");
     await page.press("Escape");
     assert.equal(await page.property(field, "value"), "150");
+  });
+});
+
+describe("closing the window", () => {
+  test("writes the edits of the last 600 ms before the app ends", async () => {
+    const run = promisify(execFile);
+    const tool = join(mkdtempSync(join(tmpdir(), "close-window-")), "close_window");
+    const cc = spawnSync("cc", ["-o", tool, join(repo, "tests/e2e/support/close_window.c"), "-lX11"]);
+    assert.equal(cc.status, 0, String(cc.stderr));
+    const home = makeHome();
+    const app = await launchApp({ home });
+    try {
+      await openSeeded(app.page);
+      await app.page.typeKeys("t");
+      await waitFor(async () => (await app.page.text(badge)) === "Unsaved", { what: "Unsaved" });
+      // What the window manager sends when the window's close button is pressed.
+      const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--class", "tessaloom"]);
+      await run(tool, [stdout.trim().split("\n")[0]]);
+      await waitFor(() => app.page.execute("return 1").then(() => false, () => true), { what: "the app to end" });
+    } finally {
+      await app.kill();
+    }
+    const again = await launchApp({ home });
+    try {
+      const projects = await again.page.execute(`return JSON.parse(localStorage.getItem("tessaloom-projects")).state.projects`);
+      assert.equal(projects.find((p) => p.id === P1).nodes.length, 3);
+    } finally {
+      await again.kill();
+      again.cleanup();
+    }
   });
 });

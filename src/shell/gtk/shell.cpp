@@ -394,6 +394,23 @@ void GtkShell::create_window(const WindowSettings& settings) {
                      if (shell->window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(shell->window_));
                    }),
                    this);
+  // Closing the window first asks the page to close, so its unload handlers run (the canvas
+  // writes its pending edits there); the view's "close" then destroys the window. A page that
+  // does not answer in time is closed anyway.
+  g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget* window, GdkEvent*, gpointer self) -> gboolean {
+                     auto* shell = static_cast<GtkShell*>(self);
+                     if (shell->web_view_ == nullptr) return FALSE;
+                     webkit_web_view_try_close(shell->web_view_);
+                     g_timeout_add_seconds_full(
+                         G_PRIORITY_DEFAULT, 2,
+                         +[](gpointer widget) -> gboolean {
+                           gtk_widget_destroy(GTK_WIDGET(widget));
+                           return G_SOURCE_REMOVE;
+                         },
+                         g_object_ref(window), g_object_unref);
+                     return TRUE;
+                   }),
+                   this);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
 
   // "index.html" is the origin's root document; loading the root keeps the page's router at "/".

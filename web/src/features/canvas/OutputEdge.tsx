@@ -6,9 +6,31 @@ import { memo } from "react";
 import type { NodeData, WorkflowEdge } from "../../core/graph";
 import { edgeColor } from "./edgeColors";
 
+/** Shown on a selected edge; the removal reaches the page like any other (with an undo snapshot). */
+function DeleteEdgeButton({ id, x, y }: { id: string; x: number; y: number }) {
+  const flow = useReactFlow();
+  return (
+    <EdgeLabelRenderer>
+      <button
+        type="button"
+        title="Delete edge"
+        aria-label="Delete edge"
+        className="edge-delete nodrag nopan"
+        style={{ transform: `translate(-50%, -50%) translate(${x}px, ${y}px)` }}
+        onPointerDown={(event) => event.stopPropagation()}
+        onClick={(event) => {
+          event.stopPropagation();
+          void flow.deleteElements({ edges: [{ id }] });
+        }}
+      >
+        <X size={12} aria-hidden="true" />
+      </button>
+    </EdgeLabelRenderer>
+  );
+}
+
 function OutputEdgeView(props: EdgeProps<WorkflowEdge>) {
   const { id, source, target, sourceX, sourceY, targetX, targetY, sourcePosition, targetPosition, selected, data } = props;
-  const flow = useReactFlow();
   const sourceData = useNodesData(source)?.data as NodeData | undefined;
   const running = (useNodesData(target)?.data as NodeData | undefined)?.runState === "running";
   const [path, labelX, labelY] = getBezierPath({ sourceX, sourceY, sourcePosition, targetX, targetY, targetPosition, curvature: 0.25 });
@@ -29,24 +51,7 @@ function OutputEdgeView(props: EdgeProps<WorkflowEdge>) {
       {running && (
         <path d={path} fill="none" stroke={color} strokeWidth={width} strokeDasharray="6 4" className="edge-running" />
       )}
-      {selected && (
-        <EdgeLabelRenderer>
-          <button
-            type="button"
-            title="Delete edge"
-            aria-label="Delete edge"
-            className="edge-delete nodrag nopan"
-            style={{ transform: `translate(-50%, -50%) translate(${labelX}px, ${labelY}px)` }}
-            onPointerDown={(event) => event.stopPropagation()}
-            onClick={(event) => {
-              event.stopPropagation();
-              void flow.deleteElements({ edges: [{ id }] });
-            }}
-          >
-            <X size={12} aria-hidden="true" />
-          </button>
-        </EdgeLabelRenderer>
-      )}
+      {selected && <DeleteEdgeButton id={id} x={labelX} y={labelY} />}
     </>
   );
 }

@@ -17,7 +17,7 @@ import {
   type Viewport as FlowViewport,
 } from "@xyflow/react";
 import "@xyflow/react/dist/style.css";
-import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { useNavigate } from "react-router";
 import {
   NODE_KINDS,
@@ -67,6 +67,8 @@ const MINIMAP_COLORS: Record<string, string> = {
   TextNode: "#3b82f6",
   AudioNode: "#f97316",
 };
+const deleteKeys = ["Backspace", "Delete"];
+const minimapStyle = { margin: 16 };
 const minimapColor = (node: { type?: string }) => MINIMAP_COLORS[node.type ?? ""] ?? "#52525b";
 
 /** The interface scale on #root: fixed positions inside it are in unscaled units. */
@@ -88,13 +90,58 @@ const graphOf = () => {
   return { nodes, edges };
 };
 
+interface GraphViewProps {
+  nodeTypes: NodeTypes;
+  onNodesChange(changes: NodeChange<WorkflowNode>[]): void;
+  onEdgesChange(changes: EdgeChange<WorkflowEdge>[]): void;
+  onConnect(connection: Connection): void;
+  onConnectEnd(event: MouseEvent | TouchEvent, state: FinalConnectionState): void;
+  onMoveEnd(event: unknown, viewport: FlowViewport): void;
+  defaultViewport: FlowViewport;
+  panMode: boolean;
+}
+
+/** The canvas itself: the only part of the page that redraws on every drag step. */
+const GraphView = memo(function GraphView({ nodeTypes, defaultViewport, panMode, ...handlers }: GraphViewProps) {
+  const nodes = useWorkflowStore((s) => s.nodes);
+  const edges = useWorkflowStore((s) => s.edges);
+  return (
+    <ReactFlow<WorkflowNode, WorkflowEdge>
+      nodes={nodes}
+      edges={edges}
+      nodeTypes={nodeTypes}
+      edgeTypes={edgeTypes}
+      defaultEdgeOptions={defaultEdgeOptions}
+      {...handlers}
+      onlyRenderVisibleElements
+      defaultViewport={defaultViewport}
+      minZoom={MIN_ZOOM}
+      maxZoom={MAX_ZOOM}
+      zoomOnScroll={false}
+      zoomOnPinch
+      zoomOnDoubleClick={false}
+      panOnScroll={false}
+      panOnDrag={panMode}
+      selectionOnDrag={!panMode}
+      selectionMode={SelectionMode.Partial}
+      panActivationKeyCode={null}
+      deleteKeyCode={deleteKeys}
+      snapToGrid={false}
+      connectionLineStyle={connectionLineStyle}
+      colorMode="dark"
+      attributionPosition="bottom-left"
+    >
+      <Background variant={BackgroundVariant.Dots} gap={24} size={2} color="#3f3f46" />
+      <MiniMap position="bottom-right" style={minimapStyle} nodeColor={minimapColor} maskColor="rgba(0,0,0,0.3)" />
+    </ReactFlow>
+  );
+});
+
 export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: NodeTypes }) {
   const navigate = useNavigate();
   const flow = useReactFlow<WorkflowNode, WorkflowEdge>();
   const wrapper = useRef<HTMLDivElement>(null);
   const history = useMemo(() => new UndoHistory<WorkflowNode, WorkflowEdge>(), []);
-  const nodes = useWorkflowStore((s) => s.nodes);
-  const edges = useWorkflowStore((s) => s.edges);
   const workflowId = useWorkflowStore((s) => s.id);
   const viewport = useWorkflowStore((s) => s.viewport);
   const projects = useProjectsStore((s) => s.projects);
@@ -378,38 +425,16 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
     <div className={`canvas-page${panMode ? " pan-mode" : ""}`}>
       <div className="canvas-wrapper" ref={wrapper} onDragOver={onDragOver} onDrop={onDrop}>
         {ready && (
-          <ReactFlow<WorkflowNode, WorkflowEdge>
-            nodes={nodes}
-            edges={edges}
+          <GraphView
             nodeTypes={nodeTypes}
-            edgeTypes={edgeTypes}
-            defaultEdgeOptions={defaultEdgeOptions}
             onNodesChange={onNodesChange}
             onEdgesChange={onEdgesChange}
             onConnect={onConnect}
             onConnectEnd={onConnectEnd}
             onMoveEnd={onMoveEnd}
-            onlyRenderVisibleElements
             defaultViewport={viewport}
-            minZoom={MIN_ZOOM}
-            maxZoom={MAX_ZOOM}
-            zoomOnScroll={false}
-            zoomOnPinch
-            zoomOnDoubleClick={false}
-            panOnScroll={false}
-            panOnDrag={panMode}
-            selectionOnDrag={!panMode}
-            selectionMode={SelectionMode.Partial}
-            panActivationKeyCode={null}
-            deleteKeyCode={["Backspace", "Delete"]}
-            snapToGrid={false}
-            connectionLineStyle={connectionLineStyle}
-            colorMode="dark"
-            attributionPosition="bottom-left"
-          >
-            <Background variant={BackgroundVariant.Dots} gap={24} size={2} color="#3f3f46" />
-            <MiniMap position="bottom-right" style={{ margin: 16 }} nodeColor={minimapColor} maskColor="rgba(0,0,0,0.3)" />
-          </ReactFlow>
+            panMode={panMode}
+          />
         )}
       </div>
       {ready && (

@@ -39,10 +39,6 @@ export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
   const projects = useProjectsStore((s) => s.projects);
   const activeProjectId = useProjectsStore((s) => s.activeProjectId);
   const workflowId = useWorkflowStore((s) => s.id);
-  const workflowName = useWorkflowStore((s) => s.name);
-  const nodes = useWorkflowStore((s) => s.nodes);
-  const edges = useWorkflowStore((s) => s.edges);
-  const viewport = useWorkflowStore((s) => s.viewport);
   const openProject = projects.find((p) => p.id === workflowId);
 
   const markDirty = useCallback(() => setStatus("dirty"), []);
@@ -99,14 +95,24 @@ export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
     setStatus("saved");
   }, []);
 
-  // The debounced save.
+  // The debounced save: every change of the open graph restarts the timer. Subscribed to the
+  // store rather than rendered from it, so a drag step does not redraw the page.
   useEffect(() => {
     if (status !== "dirty" || !openProject) return;
-    const timer = setTimeout(() => {
+    const fire = () => {
       if (!dragging.current) setStatus("saving");
-    }, SAVE_DELAY_MS);
-    return () => clearTimeout(timer);
-  }, [status, openProject, nodes, edges, viewport, workflowId, workflowName]);
+    };
+    let timer = setTimeout(fire, SAVE_DELAY_MS);
+    const unsubscribe = useWorkflowStore.subscribe((next, prev) => {
+      if (next.nodes === prev.nodes && next.edges === prev.edges && next.viewport === prev.viewport && next.name === prev.name) return;
+      clearTimeout(timer);
+      timer = setTimeout(fire, SAVE_DELAY_MS);
+    });
+    return () => {
+      clearTimeout(timer);
+      unsubscribe();
+    };
+  }, [status, openProject, workflowId]);
   // "Saving…" is drawn for a frame before the synchronous write; an edit in between makes the
   // status dirty again and the write waits for the next timer.
   useEffect(() => {
