@@ -212,19 +212,29 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
     [history, takeSnapshot, markDirty],
   );
 
+  // A view the canvas itself reported: applying it back on the next turn could undo a newer one.
+  const viewFromCanvas = useRef<unknown>(null);
   const onMoveEnd = useCallback(
     (_event: unknown, next: FlowViewport) => {
       const current = useWorkflowStore.getState().viewport;
       if (current.x === next.x && current.y === next.y && current.zoom === next.zoom) return;
       useWorkflowStore.getState().setViewport({ x: next.x, y: next.y, zoom: next.zoom });
+      viewFromCanvas.current = useWorkflowStore.getState().viewport;
       markDirty();
     },
     [markDirty],
   );
+  const onWheelView = useCallback(() => {
+    viewFromCanvas.current = useWorkflowStore.getState().viewport;
+    markDirty();
+  }, [markDirty]);
 
   // The stored view is applied on the next turn whenever it or the workflow changes.
   useEffect(() => {
-    const apply = setTimeout(() => void flow.setViewport(viewport));
+    const apply = setTimeout(() => {
+      const stored = useWorkflowStore.getState().viewport;
+      if (stored !== viewFromCanvas.current) void flow.setViewport(stored);
+    });
     return () => clearTimeout(apply);
   }, [flow, workflowId, viewport.x, viewport.y, viewport.zoom]); // eslint-disable-line react-hooks/exhaustive-deps
 
@@ -412,7 +422,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
     [history, restore, takeSnapshot, markDirty, flow, addNodeAtCentre],
   );
   useCanvasKeys(runShortcut, () => setSpaceHeld(false));
-  useCanvasWheel(wrapper, flow, markDirty);
+  useCanvasWheel(wrapper, flow, onWheelView);
   useEdgeRectangleSelection(wrapper, !panMode);
 
   const openProject = projects.find((p) => p.id === workflowId);
