@@ -139,7 +139,7 @@ describe("the canvas page's keys and undo", () => {
     await advance(10);
     key({ key: "i", code: "KeyI" });
     act(() => screen.getByRole("button", { name: "Project menu" }).click());
-    act(() => screen.getByRole("menuitem", { name: "Two" }).click());
+    act(() => screen.getByRole("menuitemradio", { name: "Two" }).click());
     expect(storedProject("p1")?.nodes).toHaveLength(2);
     expect(useWorkflowStore.getState().id).toBe("p2");
     expect(badge()).toBe("Saved");

@@ -3,7 +3,7 @@ import { Check, Ellipsis, House, Plus } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { Link, useNavigate } from "react-router";
 import type { Project } from "../../core/graph";
-import { DropdownMenu } from "../../ui/DropdownMenu";
+import { DropdownMenu } from "../../ui";
 
 export interface ProjectBarProps {
   projectName: string;
@@ -80,16 +80,19 @@ export function ProjectBar({ projectName, projects, currentProjectId, onProjectS
         label="Project menu"
         triggerClassName="project-bar-menu"
         trigger={<Ellipsis size={16} aria-hidden="true" />}
+        align="end"
         items={[
-          ...projects.map((p) => ({
-            label: p.name,
-            icon: p.id === currentProjectId ? <Check size={14} aria-hidden="true" /> : <span className="menu-icon-space" />,
-            onSelect: () => onProjectSelect(p.id),
-          })),
-          { kind: "separator" as const },
-          { label: "New project", icon: <Plus size={14} aria-hidden="true" />, onSelect: onNewProject },
-          { kind: "separator" as const },
-          { label: "Go to Dashboard", icon: <House size={14} aria-hidden="true" />, onSelect: () => navigate("/") },
+          { kind: "label", label: "Switch Project" },
+          {
+            kind: "radio",
+            value: currentProjectId,
+            onValueChange: onProjectSelect,
+            options: projects.map((p) => ({ value: p.id, label: p.name })),
+          },
+          { kind: "separator" },
+          { label: "New project", icon: <Plus size={16} aria-hidden="true" />, onSelect: onNewProject },
+          { kind: "separator" },
+          { label: "Go to Dashboard", icon: <House size={16} aria-hidden="true" />, onSelect: () => navigate("/") },
         ]}
       />
     </div>
