@@ -1,5 +1,5 @@
-// The node views handed to the canvas, by kind: the nodes feature's table, with a plain view for
-// kinds that have no view of their own in this build.
+// The node views handed to the canvas, by kind: the nodes feature's views, and a plain view for a
+// kind that has none of its own in this build.
 import type { NodeTypes } from "@xyflow/react";
 import { NodeTypeTable } from "../nodes";
 import { FallbackNode } from "./FallbackNode";
