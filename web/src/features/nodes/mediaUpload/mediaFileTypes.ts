@@ -2,7 +2,7 @@
 
 export type UploadKind = "image" | "video" | "audio";
 
-export const MediaFileFilters: readonly { name: string; extensions: string[] }[] = [
+export const MediaFileFilters: { name: string; extensions: string[] }[] = [
   {
     name: "All Media",
     extensions: [
