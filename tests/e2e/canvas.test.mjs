@@ -232,6 +232,31 @@ describe("the canvas", () => {
     assert.ok(Math.abs(saved.zoom - stepped.zoom) < 0.001);
   });
 
+  test("a selection rectangle across the middle of an edge selects the edge, not its end nodes", async () => {
+    await page.drag(outputHandle("ImageNode-1"), inputHandle("VideoNode-2", "port:prompt"));
+    await waitFor(async () => (await drawn(page)).edges.length === 1, { what: "the edge" });
+    await page.click({ x: 640, y: 720 });
+    const a = await page.rect(outputHandle("ImageNode-1"));
+    const b = await page.rect(inputHandle("VideoNode-2", "port:prompt"));
+    const middle = { x: Math.round((a.x + b.x + b.width) / 2), y: Math.round((a.y + a.height / 2 + b.y + b.height / 2) / 2) };
+    await page.drag({ x: middle.x - 30, y: middle.y - 60 }, { x: middle.x + 30, y: middle.y + 60 });
+    const p = await savedProject(page, P1, (x) => x.edges[0]?.selected === true, "the selected edge");
+    assert.deepEqual(p.nodes.map((n) => !!n.selected), [false, false]);
+  });
+
+  test("a finger drags a node and, from an output handle, opens the add-node menu", async () => {
+    const before = (await drawn(page)).nodes.find((n) => n.id === "ImageNode-1");
+    const start = await grip(page, "ImageNode-1");
+    await page.drag(start, { x: start.x + 100, y: start.y + 80 }, { pointerType: "touch" });
+    const moved = await waitFor(async () => {
+      const n = (await drawn(page)).nodes.find((x) => x.id === "ImageNode-1");
+      return n.x - before.x >= 80 && n;
+    }, { what: "the node moved by touch" });
+    assert.ok(moved.y - before.y >= 60, JSON.stringify({ before, moved }));
+    await page.drag(outputHandle("ImageNode-1"), { at: outputHandle("ImageNode-1"), x: 150, y: 260 }, { pointerType: "touch" });
+    await page.find({ role: "menu", name: "Add Node" });
+  });
+
   test('the zoom field accepts "150" typed digit by digit', async () => {
     const field = await page.find({ role: "spinbutton", name: "Zoom" });
     await page.click(field);

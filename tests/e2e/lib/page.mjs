@@ -33,7 +33,8 @@
 //   settled(target)               until its animations and transitions have finished; the element
 //   click(target, { modifiers, button, count })   modifiers: ["Control", "Shift", "Alt", "Meta"]
 //   doubleClick(target, opts), rightClick(target, opts), hover(target)
-//   drag(from, to, { modifiers, steps, durationMs, button })  press, move in steps, release
+//   drag(from, to, { modifiers, steps, durationMs, button, pointerType })  press, move in steps,
+//                                 release; pointerType "touch" drags with a finger
 //   wheel(target, { deltaX, deltaY, modifiers })   a WheelEvent at the point (see its note)
 //   press(key, { modifiers })     one key ("Enter", "Escape", "a", "F8", ...) to the focused element
 //   typeKeys(text)                characters, one key press each, to the focused element
@@ -347,7 +348,7 @@ export class Page {
 
   // One /actions call: modifiers pressed first, then the pointer actions, then the modifiers
   // released, in step with each other.
-  async #perform({ modifiers = [], pointer = [], keys = [] }) {
+  async #perform({ modifiers = [], pointer = [], keys = [], pointerType = "mouse" }) {
     const downs = modifiers.map((m) => ({ type: "keyDown", value: keyValue(m) }));
     const ups = [...modifiers].reverse().map((m) => ({ type: "keyUp", value: keyValue(m) }));
     const pause = { type: "pause", duration: 0 };
@@ -363,8 +364,8 @@ export class Page {
     if (pointer.length)
       sources.push({
         type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
+        id: pointerType,
+        parameters: { pointerType },
         actions: [...pad(downs.length), ...pointer, ...pad(ups.length)],
       });
     await this.session.command("POST", "/actions", { actions: sources });
@@ -397,7 +398,7 @@ export class Page {
    * Presses on `from`, holds a moment, moves to `to` in `steps` moves spread over `durationMs`
    * (so drag thresholds and hover states behave as with a hand), and releases there.
    */
-  async drag(from, to, { modifiers = [], steps = 12, durationMs = 300, button = 0 } = {}) {
+  async drag(from, to, { modifiers = [], steps = 12, durationMs = 300, button = 0, pointerType = "mouse" } = {}) {
     const start = await this.point(from);
     const end = await this.point(to);
     const moves = Array.from({ length: steps }, (_, i) => {
@@ -406,6 +407,7 @@ export class Page {
     });
     await this.#perform({
       modifiers,
+      pointerType,
       pointer: [Page.#move(start), { type: "pointerDown", button }, { type: "pause", duration: 50 }, ...moves, { type: "pointerUp", button }],
     });
   }

@@ -50,6 +50,7 @@ import { useCanvasProject } from "./useCanvasProject";
 import { MAX_ZOOM, MIN_ZOOM } from "./wheel";
 import { UpdatePill } from "../updates";
 import { canvasNodeTypes } from "./nodeTypes";
+import { STAGE_BATCH, STAGE_THRESHOLD, stagingOrder } from "./stagedMount";
 import "./canvas.css";
 
 interface PendingAddNode {
@@ -101,14 +102,47 @@ interface GraphViewProps {
   panMode: boolean;
 }
 
+/** Large graphs reach the canvas in batches when it first shows them (see stagedMount.ts). */
+function useStagedGraph(nodes: WorkflowNode[], edges: WorkflowEdge[], viewport: FlowViewport) {
+  const [stage, setStage] = useState<{ order: string[]; count: number } | null>(() => {
+    if (nodes.length <= STAGE_THRESHOLD) return null;
+    const { order, visible } = stagingOrder(nodes, viewport, { width: window.innerWidth, height: window.innerHeight });
+    return { order, count: Math.max(visible, 1) };
+  });
+  useEffect(() => {
+    if (!stage) return;
+    // After the batch is painted, the next one.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() =>
+        setStage((s) => (!s || s.count + STAGE_BATCH >= s.order.length ? null : { ...s, count: s.count + STAGE_BATCH })),
+      );
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [stage]);
+  return useMemo(() => {
+    if (!stage) return { shownNodes: nodes, shownEdges: edges };
+    const shown = new Set(stage.order.slice(0, stage.count));
+    // Nodes added meanwhile (not in the order) are shown at once.
+    const known = new Set(stage.order);
+    const shownNodes = nodes.filter((n) => shown.has(n.id) || !known.has(n.id));
+    const ids = new Set(shownNodes.map((n) => n.id));
+    return { shownNodes, shownEdges: edges.filter((e) => ids.has(e.source) && ids.has(e.target)) };
+  }, [nodes, edges, stage]);
+}
+
 /** The canvas itself: the only part of the page that redraws on every drag step. */
 const GraphView = memo(function GraphView({ nodeTypes, defaultViewport, panMode, ...handlers }: GraphViewProps) {
   const nodes = useWorkflowStore((s) => s.nodes);
   const edges = useWorkflowStore((s) => s.edges);
+  const { shownNodes, shownEdges } = useStagedGraph(nodes, edges, defaultViewport);
   return (
     <ReactFlow<WorkflowNode, WorkflowEdge>
-      nodes={nodes}
-      edges={edges}
+      nodes={shownNodes}
+      edges={shownEdges}
       nodeTypes={nodeTypes}
       edgeTypes={edgeTypes}
       defaultEdgeOptions={defaultEdgeOptions}
@@ -436,6 +470,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
       <div className="canvas-wrapper" ref={wrapper} onDragOver={onDragOver} onDrop={onDrop}>
         {ready && (
           <GraphView
+            key={workflowId}
             nodeTypes={nodeTypes}
             onNodesChange={onNodesChange}
             onEdgesChange={onEdgesChange}
