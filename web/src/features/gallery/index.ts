@@ -8,3 +8,12 @@ export {
   searchGenerations,
   type GenerationRecord,
 } from "./generations";
+export { GalleryPanel, type GalleryPanelProps } from "./GalleryPanel";
+export {
+  GENERATION_DRAG_TYPE,
+  GENERATION_TEXT_PREFIX,
+  generationDragData,
+  readGenerationPayload,
+  writeGenerationDrag,
+  type GenerationPayload,
+} from "./galleryRules";

@@ -1,2 +1,3 @@
 // The parameter panel.
-export {};
+export { ParameterPanel } from "./ParameterPanel";
+export { VoicePicker, type VoicePickerProps } from "./VoicePicker";

@@ -61,8 +61,12 @@ export function fieldText(value: unknown): string {
   return typeof value === "number" || typeof value === "string" ? String(value) : "";
 }
 
-/** The first node of the list whose selected flag is set, when it is of a generation kind. */
-export function panelNode<N extends { selected?: boolean; type: string }>(nodes: readonly N[], isGenerationKind: (kind: string) => boolean): N | undefined {
+const GENERATION_KINDS: readonly string[] = ["ImageNode", "VideoNode", "TextNode", "AudioNode"];
+
+export const isGenerationKind = (kind: string): boolean => GENERATION_KINDS.includes(kind);
+
+/** The node the panel serves: the first selected one in list order, when it is of a generation kind. */
+export function panelNode<N extends { selected?: boolean; type: string }>(nodes: readonly N[]): N | undefined {
   const first = nodes.find((node) => node.selected);
   return first && isGenerationKind(first.type) ? first : undefined;
 }

@@ -1,0 +1,71 @@
+// Rows of three square tiles, 120 px high; only the rows in view and four beyond each end are drawn.
+import { useRef } from "react";
+import { observeElementRect, useVirtualizer } from "@tanstack/react-virtual";
+import { ImageIcon } from "lucide-react";
+import type { GenerationRecord } from "./generations";
+import { GalleryTile } from "./GalleryTile";
+import { rowsOf } from "./galleryRules";
+
+export const ROW_HEIGHT = 120;
+const PADDING = 12;
+// The panel's usual size, assumed until (or where) the scroll area has been laid out.
+const UNMEASURED = { width: 340, height: 800 };
+
+export interface GalleryGridProps {
+  records: GenerationRecord[];
+  onClickRecord(record: GenerationRecord): void;
+  onDeleteRecord(record: GenerationRecord): void;
+  onRevealRecord(record: GenerationRecord): void;
+}
+
+export function GalleryGrid({ records, onClickRecord, onDeleteRecord, onRevealRecord }: GalleryGridProps) {
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const rows = rowsOf(records, 3);
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => ROW_HEIGHT,
+    overscan: 4,
+    paddingStart: PADDING,
+    paddingEnd: PADDING,
+    getItemKey: (index) => rows[index]?.[0]?.id ?? index,
+    initialRect: UNMEASURED,
+    observeElementRect: (instance, report) => observeElementRect(instance, (rect) => report(rect.height > 0 ? rect : UNMEASURED)),
+  });
+
+  if (records.length === 0) {
+    return (
+      <div className="gallery-empty">
+        <div className="gallery-empty-icon" aria-hidden="true">
+          <ImageIcon size={20} />
+        </div>
+        <p className="gallery-empty-title">No generations yet</p>
+        <p className="gallery-empty-text">Generated images, videos, and audio will appear here automatically.</p>
+      </div>
+    );
+  }
+
+  return (
+    <div ref={scrollRef} className="gallery-scroll" role="list" aria-label="Saved generations">
+      <div style={{ height: virtualizer.getTotalSize(), position: "relative" }}>
+        {virtualizer.getVirtualItems().map((item) => (
+          <div
+            key={item.key}
+            className="gallery-row"
+            style={{ position: "absolute", top: 0, left: 0, right: 0, height: ROW_HEIGHT, transform: `translateY(${item.start}px)` }}
+          >
+            {rows[item.index]!.map((record) => (
+              <GalleryTile
+                key={record.id}
+                record={record}
+                onClick={() => onClickRecord(record)}
+                onDelete={() => onDeleteRecord(record)}
+                onReveal={() => onRevealRecord(record)}
+              />
+            ))}
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}

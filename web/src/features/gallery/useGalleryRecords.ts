@@ -1,0 +1,49 @@
+// The gallery's loading: the newest 60 records, or those matching the search text. Loads may
+// overlap (opening, typing, saved-generation notices); only the latest one started may write
+// its result, so an older query's answer never covers a newer one.
+import { useCallback, useRef, useState } from "react";
+import { listGenerations, searchGenerations, deleteGeneration, type GenerationRecord } from "./generations";
+
+export const GALLERY_LIMIT = 60;
+
+export interface GalleryRecords {
+  records: GenerationRecord[];
+  loading: boolean;
+  firstLoadDone: boolean;
+  load(text: string): Promise<void>;
+  remove(record: GenerationRecord): Promise<void>;
+}
+
+export function useGalleryRecords(): GalleryRecords {
+  const [records, setRecords] = useState<GenerationRecord[]>([]);
+  const [loading, setLoading] = useState(false);
+  const [firstLoadDone, setFirstLoadDone] = useState(false);
+  const latest = useRef(0);
+
+  const load = useCallback(async (text: string) => {
+    const round = ++latest.current;
+    setLoading(true);
+    try {
+      const found = text ? await searchGenerations(text, GALLERY_LIMIT, 0) : await listGenerations(GALLERY_LIMIT, 0);
+      if (round !== latest.current) return;
+      console.log(`[gallery] Fetched ${found.length} records`, found.slice(0, 3));
+      setRecords(found);
+    } catch (error) {
+      console.warn("[gallery] Failed to fetch generations:", error);
+    } finally {
+      if (round === latest.current) setLoading(false);
+      setFirstLoadDone(true);
+    }
+  }, []);
+
+  const remove = useCallback(async (record: GenerationRecord) => {
+    try {
+      await deleteGeneration(record.id);
+      setRecords((current) => current.filter((r) => r.id !== record.id));
+    } catch (error) {
+      console.warn("[gallery] Failed to delete generation:", error);
+    }
+  }, []);
+
+  return { records, loading, firstLoadDone, load, remove };
+}

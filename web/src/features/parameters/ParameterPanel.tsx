@@ -1,0 +1,104 @@
+// The floating panel of the selected generation node's model settings: one editor per
+// parameter, each change written into the node's inputs at once.
+import { useEffect, useMemo, type ReactNode } from "react";
+import { useNavigate } from "react-router";
+import { Library, Loader2 } from "lucide-react";
+import { modelIdOf, resolveModelConfig, toReplicateOwnerRef, type ModelRef, type ParameterSpec } from "../../core/models";
+import { useEnsureModelSchema } from "../models";
+import { ModelIcon } from "../../ui";
+import { useWorkflowStore } from "../projects";
+import { useVoiceStore } from "../voices";
+import { BooleanEditor, EnumEditor, NumberEditor, TextEditor, type EditorProps } from "./ParameterEditors";
+import { editorFor, fieldText, panelNode } from "./parameterRules";
+import { VoicePicker } from "./VoicePicker";
+import "./ParameterPanel.css";
+
+const isMinimax = (ref: ModelRef) => toReplicateOwnerRef(ref)?.owner === "minimax";
+const isVoiceCloning = (ref: ModelRef) => {
+  const owner = toReplicateOwnerRef(ref);
+  return owner?.owner === "minimax" && owner.name === "voice-cloning";
+};
+
+export function ParameterPanel() {
+  const nodes = useWorkflowStore((s) => s.nodes);
+  const updateNode = useWorkflowStore((s) => s.updateNode);
+  const node = panelNode(nodes);
+  const data = node && "model" in node.data ? node.data : undefined;
+  const model = data?.model;
+  const imported = useEnsureModelSchema(model);
+  const config = useMemo(() => (model ? resolveModelConfig(model) : undefined), [model, imported]);
+  const navigate = useNavigate();
+  const voices = useVoiceStore((s) => s.voices);
+  const voicesLoaded = useVoiceStore((s) => s.hasLoaded);
+
+  useEffect(() => {
+    if (!voicesLoaded) void useVoiceStore.getState().refresh();
+  }, [voicesLoaded]);
+
+  if (!node || !data || !model) return null;
+  const running = data.runState === "running";
+  const openLibrary = () => navigate("/settings");
+  // Reads the inputs as they stand now, so two quick edits never undo one another.
+  const write = (key: string) => (value: unknown) => {
+    const current = useWorkflowStore.getState().nodes.find((n) => n.id === node.id)?.data;
+    const inputs = current && "inputs" in current ? current.inputs : data.inputs;
+    updateNode(node.id, { inputs: { ...inputs, [key]: value } });
+  };
+
+  const editorOf = (parameter: ParameterSpec): ReactNode => {
+    const value = data.inputs[parameter.key];
+    const props: EditorProps = { parameter, value, disabled: running, onChange: write(parameter.key) };
+    switch (editorFor(parameter, isMinimax(model))) {
+      case "voice":
+        return <VoicePicker value={fieldText(value)} onChange={props.onChange} disabled={running} voices={voices} onOpenLibrary={openLibrary} />;
+      case "enum":
+        return <EnumEditor {...props} />;
+      case "boolean":
+        return <BooleanEditor {...props} />;
+      case "number":
+        return <NumberEditor {...props} />;
+      default:
+        return <TextEditor {...props} />;
+    }
+  };
+
+  return (
+    <section
+      className="parameter-panel nopan nowheel"
+      aria-label="Parameters"
+      onPointerDown={(event) => event.stopPropagation()}
+      onMouseDown={(event) => event.stopPropagation()}
+    >
+      <header className="parameter-panel-header">
+        <ModelIcon model={model} className="parameter-panel-icon" />
+        <div className="parameter-panel-names">
+          <span className="parameter-panel-title">{data.title}</span>
+          <span className="parameter-panel-model">{modelIdOf(model)}</span>
+        </div>
+        {isVoiceCloning(model) && (
+          <button type="button" className="btn btn-ghost parameter-panel-library" onClick={openLibrary}>
+            <Library size={12} aria-hidden="true" />
+            Voice Library
+          </button>
+        )}
+      </header>
+      <div className="parameter-panel-body">
+        {!config ? (
+          <div className="parameter-panel-loading" role="status">
+            <Loader2 size={14} className="param-spin" aria-hidden="true" />
+            Loading parameters…
+          </div>
+        ) : (
+          config.parameters.map((parameter) => (
+            <div key={parameter.key} className="parameter-row">
+              <span className="parameter-label" title={parameter.label}>
+                {parameter.label}
+              </span>
+              <div className="parameter-editor">{editorOf(parameter)}</div>
+            </div>
+          ))
+        )}
+      </div>
+    </section>
+  );
+}
