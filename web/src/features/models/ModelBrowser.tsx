@@ -2,7 +2,7 @@
 // node. Choosing a model imports its schema first, so the node gets its ports at once.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Box, Loader2, Search } from "lucide-react";
-import { ModalDialog, ModalDialogContent, ModalDialogTitle } from "../../ui/ModalDialog";
+import { ModalDialog, ModalDialogContent, ModalDialogTitle } from "../../ui";
 import { resolveModelConfig, type ModelRef } from "../../core/models";
 import { useSettingsStore } from "../settings";
 import type { ModelSearchEntry } from "../runs";
