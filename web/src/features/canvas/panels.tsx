@@ -1,5 +1,8 @@
 // The panels that other features provide, in their slots on the canvas page.
 import type { ModelRef } from "../../core/models";
+import { GalleryPanel } from "../gallery";
+import { ModelBrowser } from "../models";
+import { ParameterPanel } from "../parameters";
 
 export interface CanvasPanelsProps {
   galleryOpen: boolean;
@@ -9,6 +12,12 @@ export interface CanvasPanelsProps {
   onModelChosen(ref: ModelRef): void;
 }
 
-export function CanvasPanels(_props: CanvasPanelsProps) {
-  return null;
+export function CanvasPanels({ galleryOpen, onCloseGallery, browserOpen, onBrowserOpenChange, onModelChosen }: CanvasPanelsProps) {
+  return (
+    <>
+      <ParameterPanel />
+      <GalleryPanel open={galleryOpen} onClose={onCloseGallery} />
+      <ModelBrowser open={browserOpen} onOpenChange={onBrowserOpenChange} onSelect={onModelChosen} />
+    </>
+  );
 }
