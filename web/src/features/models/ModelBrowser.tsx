@@ -66,7 +66,7 @@ export function ModelBrowser({ open, onOpenChange, onSelect, kind }: ModelBrowse
   const chips = chipsFor(kind);
   return (
     <ModalDialog open={open} onOpenChange={onOpenChange}>
-      <ModalDialogContent className="model-browser" showCloseButton>
+      <ModalDialogContent className="model-browser" showCloseButton={!!falApiKey}>
         <ModalDialogTitle className="sr-only">{info.title}</ModalDialogTitle>
         {!falApiKey ? (
           <div className="model-browser-nokey">

@@ -1,0 +1,133 @@
+// The canvas page's panels in the real window, against the loopback fake of the model service:
+// a model chosen in the model browser is imported, lands on the canvas as a node and runs; the
+// gallery lists the saved results, searches them, deletes one, and a tile dragged onto the
+// canvas becomes a Media Upload node.
+
+import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { defaultCatalog } from "../../tools/fake-fal/catalog.mjs";
+import { startFakeFal } from "../../tools/fake-fal/server.mjs";
+import { appOrigin, launchApp } from "./lib/app.mjs";
+import { startKeyring } from "./lib/keyring.mjs";
+
+const PROJECT = "33333333-3333-4333-8333-333333333333";
+const seed = {
+  state: {
+    projects: [{ id: PROJECT, name: "Panels", createdAt: 1, lastModified: 1, nodes: [], edges: [], viewport: { x: 0, y: 0, zoom: 1 } }],
+    activeProjectId: PROJECT,
+  },
+  version: 1,
+};
+
+/** A model that no catalogue knows, so choosing it imports its schema first. */
+function paintersCatalog(origin) {
+  const models = defaultCatalog();
+  const base = models.find((m) => m.endpoint_id === "fal-ai/nano-banana-pro");
+  const painter = structuredClone(base);
+  painter.endpoint_id = "fake/e2e-painter";
+  painter.metadata = { ...painter.metadata, display_name: "E2E Painter", description: "Paints <b>anything</b>", thumbnail_url: `${origin}/media/thumb.png` };
+  return [painter, ...models];
+}
+
+const nodes = (page) =>
+  page.execute(`return [...document.querySelectorAll(".react-flow__node")].map((n) => ({ id: n.dataset.id, type: [...n.classList].find((c) => c.startsWith("react-flow__node-"))?.slice(17) }))`);
+
+describe("the canvas panels", () => {
+  let fake;
+  let keyring;
+  let app;
+  let page;
+  before(async () => {
+    fake = await startFakeFal();
+    fake.models = paintersCatalog(fake.origin);
+    keyring = await startKeyring();
+    app = await launchApp({ env: { ...keyring.env, TESSALOOM_FAL_ORIGIN: fake.origin } });
+    page = app.page;
+    await page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" })`);
+    await app.session.navigate(`${appOrigin}/settings`);
+    await page.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, JSON.stringify(seed));
+    await app.session.navigate(`${appOrigin}/canvas`);
+    await page.find({ role: "button", name: "Gallery" });
+  });
+  after(async () => {
+    await app?.kill();
+    app?.cleanup();
+    keyring?.stop();
+    await fake?.close();
+  });
+
+  test("a model chosen in the browser is imported, placed on the canvas and run", async () => {
+    await page.click({ role: "button", name: "Add Node" });
+    await page.click({ role: "button", name: /fal/i, within: { css: ".node-palette" } });
+    const dialog = await page.find({ role: "dialog", name: "Browse Fal Models" });
+    await page.find({ text: "fake/e2e-painter", within: dialog });
+    // Outside text shows as text; the thumbnail comes from the fake's loopback origin.
+    assert.ok(await page.exists({ text: "Paints <b>anything</b>", within: dialog }));
+    await page.type({ role: "searchbox", name: "Search Fal models…" }, "painter");
+    await page.waitFor(async () => (await page.texts({ css: ".model-card-title" })).join() === "fake/e2e-painter", { what: "the search" });
+    const searches = fake.requests.filter((r) => r.path === "/v1/models" && r.method === "GET").map((r) => Object.fromEntries(r.query));
+    assert.deepEqual(searches.at(-1), { q: "painter", limit: "24" });
+
+    await page.click({ role: "button", name: /fake\/e2e-painter/ });
+    await page.waitForGone({ role: "dialog", name: "Browse Fal Models" });
+    const imported = fake.requests.find((r) => r.path === "/v1/models" && r.query.some(([k, v]) => k === "endpoint_id" && v === "fake/e2e-painter"));
+    assert.ok(imported, "the schema was imported");
+    const [node] = await page.waitFor(async () => {
+      const list = await nodes(page);
+      return list.length === 1 && list;
+    }, { what: "the new node" });
+    assert.equal(node.type, "ImageNode");
+
+    await page.click({ css: `.react-flow__node[data-id="${node.id}"]` });
+    await page.find({ role: "region", name: "Parameters" });
+    assert.ok(await page.exists({ text: "fake/e2e-painter", within: { role: "region", name: "Parameters" } }));
+    await page.type({ role: "textbox", name: "Prompt", within: { css: `.react-flow__node[data-id="${node.id}"]` } }, "a red fox");
+    await page.click({ role: "button", name: "Run", within: { css: `.react-flow__node[data-id="${node.id}"]` } });
+    await page.waitFor(() => fake.requests.some((r) => r.method === "POST" && r.path === "/fake/e2e-painter"), { what: "the run", timeout: 30000 });
+    const submitted = fake.requests.find((r) => r.method === "POST" && r.path === "/fake/e2e-painter");
+    assert.equal(JSON.parse(submitted.body).prompt, "a red fox");
+    // The result is saved and recorded for the gallery.
+    await page.waitFor(
+      () => page.evaluate(`return (await window.__TESSALOOM_IPC__.invoke("plugin:sql|select", { db: "sqlite:tessaloom.db", query: "SELECT COUNT(*) AS n FROM generations", values: [] }))[0].n === 1`),
+      { what: "the saved generation", timeout: 30000 },
+    );
+  });
+
+  test("the gallery lists, searches and deletes saved results, and a tile dropped on the canvas becomes a Media Upload node", async () => {
+    const outputs = join(app.home, "Documents/Tessaloom/Outputs");
+    const insert = (id, prompt, mediaType, createdAt) =>
+      page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:sql|execute", { db: "sqlite:tessaloom.db",
+        query: "INSERT INTO generations (id, file_path, prompt, model_id, workflow_json, media_type, created_at) VALUES (?1, ?2, ?3, 'fal-ai/tts', '{}', ?4, ?5)",
+        values: arguments[0] })`, [id, join(outputs, `${id}.wav`), prompt, mediaType, createdAt]);
+    await insert("e2e-audio", "a whale song", "audio", Date.now() + 1000);
+    await insert("e2e-gone", "a missing file", "image", Date.now() + 2000);
+
+    await page.click({ role: "button", name: "Gallery" });
+    const panel = await page.find({ role: "complementary", name: "Gallery" });
+    await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).length === 3, { what: "three tiles" });
+    assert.deepEqual((await page.names({ role: "listitem", within: panel })).slice(0, 2), ["a missing file", "a whale song"]);
+
+    await page.type({ role: "searchbox", name: "Search by prompt or model" }, "whale");
+    await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).join() === "a whale song", { what: "the search" });
+    await page.clear({ role: "searchbox", name: "Search by prompt or model" });
+    await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).length === 3, { what: "the full list" });
+
+    // A row whose file is gone still shows a tile, and it can be deleted.
+    assert.ok(!existsSync(join(outputs, "e2e-gone.wav")));
+    await page.rightClick({ role: "listitem", name: "a missing file" });
+    await page.click({ role: "menuitem", name: "Delete" });
+    await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).length === 2, { what: "the deletion" });
+
+    const before = (await nodes(page)).length;
+    await page.drag({ role: "listitem", name: "a whale song" }, { x: 900, y: 500 }, { steps: 20, durationMs: 600 });
+    const upload = await page.waitFor(async () => {
+      const list = await nodes(page);
+      return list.length === before + 1 && list.find((n) => n.type === "MediaUploadNode");
+    }, { what: "the Media Upload node" });
+    assert.ok(upload);
+    await page.press("Escape");
+    await page.waitForGone({ role: "complementary", name: "Gallery" });
+  });
+});
