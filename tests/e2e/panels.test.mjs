@@ -4,6 +4,7 @@
 // canvas becomes a Media Upload node.
 
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -11,6 +12,7 @@ import { defaultCatalog } from "../../tools/fake-fal/catalog.mjs";
 import { startFakeFal } from "../../tools/fake-fal/server.mjs";
 import { appOrigin, launchApp } from "./lib/app.mjs";
 import { startKeyring } from "./lib/keyring.mjs";
+import { Keys } from "./lib/page.mjs";
 
 const PROJECT = "33333333-3333-4333-8333-333333333333";
 const seed = {
@@ -29,6 +31,24 @@ function paintersCatalog(origin) {
   painter.endpoint_id = "fake/e2e-painter";
   painter.metadata = { ...painter.metadata, display_name: "E2E Painter", description: "Paints <b>anything</b>", thumbnail_url: `${origin}/media/thumb.png` };
   return [painter, ...models];
+}
+
+/**
+ * A drag with the X server's own pointer: the toolkit's drag-and-drop follows real pointer
+ * events only, not the driver's synthetic ones.
+ */
+async function xdrag(app, from, to) {
+  const win = await app.session.windowRect();
+  const at = (p) => [String(Math.round(win.x + p.x)), String(Math.round(win.y + p.y))];
+  const start = { x: from.x + from.width / 2, y: from.y + from.height / 2 };
+  const pause = () => new Promise((r) => setTimeout(r, 40));
+  execFileSync("xdotool", ["mousemove", ...at(start), "mousedown", "1"]);
+  for (let i = 1; i <= 20; i++) {
+    await pause();
+    execFileSync("xdotool", ["mousemove", ...at({ x: start.x + ((to.x - start.x) * i) / 20, y: start.y + ((to.y - start.y) * i) / 20 })]);
+  }
+  await pause();
+  execFileSync("xdotool", ["mouseup", "1"]);
 }
 
 const nodes = (page) =>
@@ -60,7 +80,7 @@ describe("the canvas panels", () => {
 
   test("a model chosen in the browser is imported, placed on the canvas and run", async () => {
     await page.click({ role: "button", name: "Add Node" });
-    await page.click({ role: "button", name: /fal/i, within: { css: ".node-palette" } });
+    await page.click({ role: "button", name: /^Import Model from Fal/, within: { role: "region", name: "Add Node" } });
     const dialog = await page.find({ role: "dialog", name: "Browse Fal Models" });
     await page.find({ text: "fake/e2e-painter", within: dialog });
     // Outside text shows as text; the thumbnail comes from the fake's loopback origin.
@@ -97,31 +117,36 @@ describe("the canvas panels", () => {
 
   test("the gallery lists, searches and deletes saved results, and a tile dropped on the canvas becomes a Media Upload node", async () => {
     const outputs = join(app.home, "Documents/Tessaloom/Outputs");
+    // The table as the app creates it on its first use.
+    await page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:sql|execute", { db: "sqlite:tessaloom.db", values: [],
+      query: "CREATE TABLE IF NOT EXISTS generations (id TEXT PRIMARY KEY, file_path TEXT NOT NULL, prompt TEXT NOT NULL DEFAULT '', model_id TEXT NOT NULL DEFAULT '', workflow_json TEXT NOT NULL DEFAULT '{}', media_type TEXT NOT NULL DEFAULT 'image', created_at INTEGER NOT NULL)" })`);
     const insert = (id, prompt, mediaType, createdAt) =>
       page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:sql|execute", { db: "sqlite:tessaloom.db",
         query: "INSERT INTO generations (id, file_path, prompt, model_id, workflow_json, media_type, created_at) VALUES (?1, ?2, ?3, 'fal-ai/tts', '{}', ?4, ?5)",
         values: arguments[0] })`, [id, join(outputs, `${id}.wav`), prompt, mediaType, createdAt]);
+    const saved = await page.evaluate(`return (await window.__TESSALOOM_IPC__.invoke("plugin:sql|select", { db: "sqlite:tessaloom.db", query: "SELECT COUNT(*) AS n FROM generations", values: [] }))[0].n`);
+    const count = saved + 2;
     await insert("e2e-audio", "a whale song", "audio", Date.now() + 1000);
     await insert("e2e-gone", "a missing file", "image", Date.now() + 2000);
 
     await page.click({ role: "button", name: "Gallery" });
     const panel = await page.find({ role: "complementary", name: "Gallery" });
-    await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).length === 3, { what: "three tiles" });
+    await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).length === count, { what: "the tiles" });
     assert.deepEqual((await page.names({ role: "listitem", within: panel })).slice(0, 2), ["a missing file", "a whale song"]);
 
     await page.type({ role: "searchbox", name: "Search by prompt or model" }, "whale");
     await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).join() === "a whale song", { what: "the search" });
-    await page.clear({ role: "searchbox", name: "Search by prompt or model" });
-    await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).length === 3, { what: "the full list" });
+    await page.type({ role: "searchbox", name: "Search by prompt or model" }, Keys.Backspace.repeat("whale".length));
+    await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).length === count, { what: "the full list" });
 
     // A row whose file is gone still shows a tile, and it can be deleted.
     assert.ok(!existsSync(join(outputs, "e2e-gone.wav")));
     await page.rightClick({ role: "listitem", name: "a missing file" });
     await page.click({ role: "menuitem", name: "Delete" });
-    await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).length === 2, { what: "the deletion" });
+    await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).length === count - 1, { what: "the deletion" });
 
     const before = (await nodes(page)).length;
-    await page.drag({ role: "listitem", name: "a whale song" }, { x: 900, y: 500 }, { steps: 20, durationMs: 600 });
+    await xdrag(app, await page.rect({ role: "listitem", name: "a whale song" }), { x: 900, y: 500 });
     const upload = await page.waitFor(async () => {
       const list = await nodes(page);
       return list.length === before + 1 && list.find((n) => n.type === "MediaUploadNode");

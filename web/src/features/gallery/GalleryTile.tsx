@@ -1,6 +1,6 @@
 // One saved generation as a square tile: a preview by media type, a caption on hover, a right-
 // click menu, and a drag that carries the record to the canvas.
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { Clock, Copy, FolderOpen, Sparkles, Trash2 } from "lucide-react";
 import { ContextMenu } from "../../ui";
 import { toDisplayUrl } from "../runs";
@@ -48,9 +48,13 @@ const captionText = (prompt: string) => (prompt.length > 300 ? `${prompt.slice(0
 
 export function GalleryTile({ record, onClick, onDelete, onReveal }: GalleryTileProps) {
   const label = record.prompt || record.modelId || record.mediaType;
+  // A click that arrives while the tile's menu is open (the release of the button that opened
+  // it, on some input paths) belongs to the menu, not to the tile.
+  const menuOpen = useRef(false);
   return (
     <ContextMenu
       contentClassName="gallery-tile-menu"
+      onOpenChange={(open) => (menuOpen.current = open)}
       items={[
         { label: "Copy Path", icon: <Copy size={14} />, onSelect: () => copyPath(record) },
         { label: "Reveal in Explorer", icon: <FolderOpen size={14} />, onSelect: onReveal },
@@ -65,7 +69,9 @@ export function GalleryTile({ record, onClick, onDelete, onReveal }: GalleryTile
         aria-label={captionText(label)}
         data-media-type={record.mediaType}
         draggable
-        onClick={onClick}
+        onClick={() => {
+          if (!menuOpen.current) onClick();
+        }}
         onDragStart={(event) => writeGenerationDrag(event.dataTransfer, record)}
       >
         <Preview record={record} />
