@@ -1,0 +1,224 @@
+// The gallery and the model browser in the real window, each figure next to its reference
+// measured in the same run:
+// - a database of 100,000 saved generations: from the press on "Gallery" to the first tiles
+//   painted, and from a search text that matches 1% of the rows to its tiles, through the page's
+//   real path (page, bridge, SQL plug-in, page), against the same SQL timed by the sqlite3
+//   program's .timer on the same file;
+// - frame intervals while the gallery's 60 tiles scroll from top to bottom and back, against the
+//   page's idle frame intervals;
+// - from opening the model browser to its first cards, against the fake service's own answer
+//   time for the same searches (the difference is the page's overhead).
+// Run under a display (bench/panels.sh starts Xvfb).
+
+import { execFileSync } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { startFakeFal } from "../tools/fake-fal/server.mjs";
+import { appOrigin, launchApp, makeHome } from "../tests/e2e/lib/app.mjs";
+import { startKeyring } from "../tests/e2e/lib/keyring.mjs";
+import { waitFor } from "../tests/e2e/lib/webdriver.mjs";
+
+const ROWS = 100_000;
+const runs = Number(process.env.PANELS_RUNS ?? 7);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const percentile = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))];
+const ms = (x) => `${x.toFixed(1)} ms`;
+
+const LIST_SQL =
+  "SELECT id, file_path, prompt, model_id, workflow_json, media_type, created_at FROM generations ORDER BY created_at DESC LIMIT 60 OFFSET 0";
+const SEARCH_SQL =
+  "SELECT id, file_path, prompt, model_id, workflow_json, media_type, created_at FROM generations " +
+  "WHERE prompt LIKE '%' || 'needle' || '%' OR model_id LIKE '%' || 'needle' || '%' ORDER BY created_at DESC LIMIT 60 OFFSET 0";
+
+// A 1 by 1 PNG, so every tile has a picture to decode.
+const PNG = Buffer.from(
+  "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d4944415478da63f8cf00000301010018dd8db00000000049454e44ae426082",
+  "hex",
+);
+
+/** The database the app opens, with the rows and the index the app creates on its first open. */
+function seedDatabase(home) {
+  const outputs = join(home, "Documents/Tessaloom/Outputs/2026-01-01");
+  mkdirSync(outputs, { recursive: true });
+  const picture = join(outputs, "bench.png");
+  writeFileSync(picture, PNG);
+  const folder = join(home, "config/com.tessaloom.app");
+  mkdirSync(folder, { recursive: true });
+  const db = join(folder, "tessaloom.db");
+  const seed = `
+    CREATE TABLE IF NOT EXISTS generations (id TEXT PRIMARY KEY, file_path TEXT NOT NULL, prompt TEXT NOT NULL DEFAULT '', model_id TEXT NOT NULL DEFAULT '', workflow_json TEXT NOT NULL DEFAULT '{}', media_type TEXT NOT NULL DEFAULT 'image', created_at INTEGER NOT NULL);
+    WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${ROWS - 1})
+    INSERT INTO generations SELECT printf('%08d-0000-4000-8000-000000000000', i), '${picture}',
+      CASE WHEN i % 100 = 7 THEN 'a needle in row ' || i ELSE 'a quiet lake at dawn, row ' || i END,
+      'fal-ai/flux/dev', '{}', 'image', 1700000000000 + i * 1000 FROM n;
+    CREATE INDEX IF NOT EXISTS generations_created_at ON generations (created_at);`;
+  execFileSync("sqlite3", [db], { input: seed });
+  return db;
+}
+
+/** The SQL's own time: the sqlite3 program's .timer, median of `runs` runs. */
+function sqlTime(db, sql) {
+  const script = `.timer on\n.output /dev/null\n${`${sql};\n`.repeat(runs)}`;
+  const out = execFileSync("sqlite3", [db], { input: script, encoding: "utf8" });
+  const times = [...out.matchAll(/Run Time: real ([\d.]+)/g)].map((m) => Number(m[1]) * 1000);
+  return median(times);
+}
+
+const PROJECT = "aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa";
+const projects = JSON.stringify({
+  state: { projects: [{ id: PROJECT, name: "Bench", createdAt: 1, lastModified: 1, nodes: [], edges: [], viewport: { x: 0, y: 0, zoom: 1 } }], activeProjectId: PROJECT },
+  version: 1,
+});
+
+async function openCanvas(session) {
+  await session.navigate(`${appOrigin}/settings`);
+  await session.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, projects);
+  await session.navigate(`${appOrigin}/canvas`);
+  await waitFor(() => session.execute(`return !!document.querySelector('button[aria-label="Gallery"]') && !!document.querySelector(".react-flow__viewport")`), {
+    what: "the canvas",
+  });
+}
+
+/** Runs `start` in the page and resolves with the ms until `ready` holds and a frame was painted. */
+function timeInPage(session, start, ready) {
+  return session.evaluate(`
+    const t0 = performance.now();
+    ${start};
+    return await new Promise((resolve) => {
+      const check = () => ((${ready}) ? requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - t0))) : requestAnimationFrame(check));
+      check();
+    });`);
+}
+
+const tiles = `document.querySelectorAll(".gallery-panel.is-open .gallery-tile")`;
+
+async function gallery(app) {
+  const s = app.session;
+  const first = [];
+  const search = [];
+  for (let run = 0; run < runs; run++) {
+    await openCanvas(s);
+    first.push(await timeInPage(s, `document.querySelector('button[aria-label="Gallery"]').click()`, `${tiles}.length > 0`));
+    await waitFor(() => s.execute(`return ${tiles}.length === 60`), { what: "60 tiles" });
+    search.push(
+      await timeInPage(
+        s,
+        `const field = document.querySelector(".gallery-search input");
+         Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, "needle");
+         field.dispatchEvent(new Event("input", { bubbles: true }))`,
+        `${tiles}.length > 0 && [...${tiles}].every((t) => t.getAttribute("aria-label").includes("needle"))`,
+      ),
+    );
+  }
+  return { first, search };
+}
+
+/** rAF intervals: idle for two seconds, then while the tiles scroll down and up again. */
+async function scrollFrames(app) {
+  const s = app.session;
+  await openCanvas(s);
+  await s.execute(`document.querySelector('button[aria-label="Gallery"]').click()`);
+  await waitFor(() => s.execute(`return ${tiles}.length > 0`), { what: "tiles" });
+  await new Promise((r) => setTimeout(r, 1500));
+  return s.evaluate(`
+    const frames = (ms, step) => new Promise((resolve) => {
+      const out = [];
+      let last;
+      const end = performance.now() + ms;
+      const loop = (t) => {
+        if (last !== undefined) out.push(t - last);
+        last = t;
+        if (step && step()) return resolve(out);
+        if (!step && t > end) return resolve(out);
+        requestAnimationFrame(loop);
+      };
+      requestAnimationFrame(loop);
+    });
+    const idle = await frames(2000);
+    const box = document.querySelector(".gallery-scroll");
+    let down = true;
+    const scrolling = await frames(0, () => {
+      box.scrollTop += down ? 12 : -12;
+      if (down && box.scrollTop + box.clientHeight >= box.scrollHeight - 1) down = false;
+      return !down && box.scrollTop <= 0;
+    });
+    return { idle, scrolling, height: box.scrollHeight };`);
+}
+
+async function modelBrowser() {
+  const fake = await startFakeFal();
+  const answers = [];
+  fake.server.prependListener("request", (req, res) => {
+    if (!req.url.startsWith("/v1/models")) return;
+    const t0 = performance.now();
+    res.on("finish", () => req.method === "GET" && answers.push(performance.now() - t0));
+  });
+  const keyring = await startKeyring();
+  const app = await launchApp({ env: { ...keyring.env, TESSALOOM_FAL_ORIGIN: fake.origin } });
+  const s = app.session;
+  const total = [];
+  const service = [];
+  try {
+    await s.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "bench-key" })`);
+    for (let run = 0; run < runs + 1; run++) {
+      await openCanvas(s);
+      await s.execute(`document.querySelector('button[aria-label="Add Node"]').click()`);
+      const entry = await waitFor(() => s.execute(`return [...document.querySelectorAll("button, [role=menuitem]")].find((b) => /fal/i.test(b.textContent) && /import|browse/i.test(b.textContent))?.textContent ?? null`), {
+        what: "the palette's model import entry",
+      });
+      answers.length = 0;
+      const time = await timeInPage(
+        s,
+        `[...document.querySelectorAll("button, [role=menuitem]")].find((b) => b.textContent === ${JSON.stringify(entry)}).click()`,
+        `document.querySelectorAll(".model-card").length > 0`,
+      );
+      // The first opening warms the page's code paths; it is not counted.
+      if (run === 0) continue;
+      total.push(time);
+      service.push(Math.max(...answers));
+    }
+  } finally {
+    await app.kill();
+    app.cleanup();
+    keyring.stop();
+    await fake.close();
+  }
+  return { total, service };
+}
+
+async function main() {
+  const home = makeHome();
+  const db = seedDatabase(home);
+  const sql = { list: sqlTime(db, LIST_SQL), search: sqlTime(db, SEARCH_SQL) };
+  const keyring = await startKeyring();
+  const app = await launchApp({ home, env: keyring.env });
+  let page;
+  let frames;
+  try {
+    page = await gallery(app);
+    frames = await scrollFrames(app);
+  } finally {
+    await app.kill();
+    app.cleanup();
+    keyring.stop();
+  }
+  const browser = await modelBrowser();
+
+  const row = (label, a, b, goal) => console.log(`  ${label}: page ${ms(a)}, reference ${ms(b)}, page adds ${ms(a - b)} (${goal})`);
+  console.log(`gallery over ${ROWS.toLocaleString("en")} rows (median of ${runs}; reference: the same SQL in sqlite3, .timer):`);
+  row("first tiles painted after the press", median(page.first), sql.list, "goal: adds at most 50 ms");
+  row("search matching 1% of the rows, to its tiles", median(page.search), sql.search, "goal: adds at most 100 ms");
+  const idle = percentile(frames.idle, 0.95);
+  const scrolling = percentile(frames.scrolling, 0.95);
+  console.log(
+    `gallery scroll over ${frames.height} px, ${frames.scrolling.length} frames: p95 interval ${ms(scrolling)}, idle p95 ${ms(idle)} ` +
+      `(median ${ms(median(frames.idle))}), ratio ${(scrolling / idle).toFixed(2)} (goal: at most 1.5)`,
+  );
+  const overhead = browser.total.map((t, i) => t - browser.service[i]);
+  console.log(
+    `model browser, opening to the first cards (median of ${browser.total.length}): ${ms(median(browser.total))}, ` +
+      `the fake service's answer ${ms(median(browser.service))}, page overhead ${ms(median(overhead))} (goal: under 50 ms)`,
+  );
+}
+
+await main();
