@@ -1,20 +1,18 @@
 // The settings page in the real window: a key typed there goes to the Secret Service (GNOME
 // Keyring on a private bus), the dashboard's key notice is gone, and the key is read back from
-// the keyring after a restart. The key never reaches local storage.
+// the keyring after a restart. The key never reaches the app's files in the clear.
 
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { launchApp, makeHome } from "./lib/app.mjs";
+import { appOrigin, launchApp, makeHome } from "./lib/app.mjs";
 import { startKeyring } from "./lib/keyring.mjs";
 
 const KEY = "e2e-1234abcd:5678ef";
-const notice = { text: "Add your Fal.ai API key to start generating" };
-const keyField = { label: "Fal.ai API Key" };
-const greeting = { role: "heading", level: 1 };
+const NOTICE = { text: "Add your Fal.ai API key to start generating" };
 
-/** Every file below a folder, read as text where it can be. */
+/** Every file below a folder, read as bytes turned to text. */
 function filesBelow(dir) {
   const found = [];
   for (const name of readdirSync(dir, { recursive: true })) {
@@ -39,30 +37,31 @@ describe("the settings page", () => {
   });
 
   test("saves the key to the keyring, and the dashboard's key notice is gone, also after a restart", async () => {
-    const { page } = app;
-    await page.find(notice);
+    let page = app.page;
+    await page.find(NOTICE);
     await page.click({ role: "button", name: "Add Key" });
     await page.waitForPath("/settings");
 
-    const field = await page.execute(`const f = arguments[0];
-      return { type: f.type, autocomplete: f.getAttribute("autocomplete"), spellcheck: f.getAttribute("spellcheck") };`, await page.find(keyField));
-    assert.deepEqual(field, { type: "password", autocomplete: "off", spellcheck: "false" });
-    await page.type(keyField, KEY);
+    const field = { label: "Fal.ai API Key" };
+    assert.equal(await page.property(field, "type"), "password");
+    assert.equal(await page.attribute(field, "autocomplete"), "off");
+    assert.equal(await page.attribute(field, "spellcheck"), "false");
+    await page.type(field, KEY);
     await page.click({ role: "button", name: "Save Settings" });
     await page.find({ role: "button", name: "Saved" });
 
-    // Back leads to the canvas, which without an open workflow goes on to the dashboard.
     await page.click({ role: "link", name: "Back" });
-    await page.waitFor(async () => (await page.path()) !== "/settings", { what: "leaving the settings page" });
-    await page.session.navigate("tessaloom://localhost/");
-    await page.find(greeting);
-    assert.equal(await page.exists(notice), false);
+    await page.waitForPath("/canvas");
+    await app.session.navigate(`${appOrigin}/`);
+    await page.find({ role: "heading", level: 1 });
+    assert.equal(await page.exists(NOTICE), false);
 
     await app.close();
     app = await launchApp({ home, env: keyring.env });
-    await app.page.find(greeting);
-    assert.equal(await app.page.exists(notice), false);
-    assert.equal(await app.session.evaluate(`return await window.__TESSALOOM_IPC__.invoke("plugin:credentials|get", { provider: "fal" })`), KEY);
+    page = app.page;
+    await page.find({ role: "heading", level: 1 });
+    assert.equal(await page.exists(NOTICE), false);
+    assert.equal(await page.evaluate(`return await window.__TESSALOOM_IPC__.invoke("plugin:credentials|get", { provider: "fal" })`), KEY);
     // Nothing the app wrote below its folders holds the key in the clear.
     for (const dir of ["config", "data"]) assert.ok(!filesBelow(join(home, dir)).some((f) => f.includes(KEY)), `key found below ${dir}`);
   });

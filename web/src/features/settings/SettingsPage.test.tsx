@@ -32,7 +32,7 @@ afterEach(() => {
 });
 
 const keyField = () => screen.getByLabelText("Fal.ai API Key") as HTMLInputElement;
-const saveButton = () => screen.getByRole("button", { name: /Save Settings|Saved/ });
+const saveButton = () => screen.getByRole("button", { name: /Save Settings|Saved|Saving/ });
 
 describe("the settings page", () => {
   it("masks the key field and keeps it out of form memory and spelling services", () => {
@@ -75,6 +75,18 @@ describe("the settings page", () => {
     expect(vault).toEqual({});
     expect(JSON.stringify(localStorage)).not.toContain("secret-123");
     expect(JSON.stringify(log.mock.calls)).not.toContain("secret-123");
+  });
+
+  it("says Saving… while the keyring takes its time, and Saved once it has the key", async () => {
+    let unlock!: () => void;
+    ipc.handle("plugin:credentials|set", ({ key }) => new Promise<void>((resolve) => (unlock = () => resolve(void (vault.fal = key as string)))));
+    renderApp("/settings");
+    await act(async () => fireEvent.click(saveButton()));
+    const pending = screen.getByRole("button", { name: "Saving…" }) as HTMLButtonElement;
+    expect(pending.disabled).toBe(true);
+    await act(async () => unlock());
+    expect(saveButton().textContent).toBe("Saved");
+    expect(vault.fal).toBe("stored-key");
   });
 
   it("drops typed values when the page is left without saving", async () => {

@@ -34,10 +34,15 @@ export function SettingsPage() {
     void useVoiceStore.getState().refresh();
   }, []);
 
+  // The keyring may take its time (it can wait on an unlock prompt): the button says so meanwhile.
+  const [storing, setStoring] = useState(false);
+
   const saveSettings = async () => {
     const { setFalApiKey, setOutputDirectory } = useSettingsStore.getState();
     setOutputDirectory(pendingFolder);
+    setStoring(true);
     const stored = await setFalApiKey(pendingKey || null);
+    setStoring(false);
     if (stored) {
       setKeyFailure(null);
       showSaved();
@@ -72,9 +77,14 @@ export function SettingsPage() {
           );
         })}
         <div className="settings-nav-space" />
-        <button type="button" className={`btn settings-save${saved ? " is-saved" : ""}`} onClick={() => void saveSettings()}>
-          {saved ? <Check size={16} aria-hidden="true" /> : <Save size={16} aria-hidden="true" />}
-          {saved ? "Saved" : "Save Settings"}
+        <button
+          type="button"
+          className={`btn settings-save${saved && !storing ? " is-saved" : ""}`}
+          disabled={storing}
+          onClick={() => void saveSettings()}
+        >
+          {saved && !storing ? <Check size={16} aria-hidden="true" /> : <Save size={16} aria-hidden="true" />}
+          {storing ? "Saving…" : saved ? "Saved" : "Save Settings"}
         </button>
       </nav>
       <main className="settings-main">
