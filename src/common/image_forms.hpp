@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "common/platform/clipboard.hpp"
 #include "common/result.hpp"
+#include "common/rgba_image.hpp"
 
 namespace tessaloom {
 
