@@ -16,12 +16,6 @@ Result<const Json*> find_request_arg(std::string_view command, std::string_view 
   return Failure{"command " + std::string(command) + " missing required key " + std::string(key)};
 }
 
-std::string invalid_args_text(std::string_view command, std::string_view key, std::string_view reason) {
-  std::string text = "invalid args `";
-  text.append(key).append("` for command `").append(command).append("`: ").append(reason);
-  return text;
-}
-
 Result<std::string> read_string_arg(std::string_view command, std::string_view key, const IpcArguments& args) {
   auto value = find_request_arg(command, key, args);
   if (!value.ok()) return Failure{invalid_args_text(command, key, value.error())};

@@ -5,17 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "commands/request_records.hpp"
-#include "common/result.hpp"
 #include "app/dispatch.hpp"
+#include "commands/request_records.hpp"
+#include "common/invalid_args.hpp"
+#include "common/result.hpp"
 
 namespace tessaloom {
 
 // The member `key` of the arguments, or the reason why there is none (a bytes payload, not
 // an object, no such member), before it is worded as an argument failure.
 Result<const Json*> find_request_arg(std::string_view command, std::string_view key, const IpcArguments& args);
-
-std::string invalid_args_text(std::string_view command, std::string_view key, std::string_view reason);
 
 template <class Record>
 Result<Record> read_request_arg(std::string_view command, std::string_view key, const IpcArguments& args) {

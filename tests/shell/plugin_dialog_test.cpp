@@ -8,9 +8,9 @@ namespace tessaloom {
 namespace {
 
 TEST(DialogOptions, FileDialogOptions) {
-  const auto read = read_file_dialog_options(Json::parse(R"({"options": {
+  const auto read = read_file_dialog_options(shell::PluginArgs(Json::parse(R"({"options": {
       "multiple": true, "directory": false, "title": "Choose media", "defaultPath": "/home/u",
-      "filters": [{"name": "Images", "extensions": ["png", "JPG"]}, {"name": "All", "extensions": ["*"]}]}})"));
+      "filters": [{"name": "Images", "extensions": ["png", "JPG"]}, {"name": "All", "extensions": ["*"]}]}})"), "open"));
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_TRUE(read->multiple);
   EXPECT_FALSE(read->directory);
@@ -20,7 +20,7 @@ TEST(DialogOptions, FileDialogOptions) {
   EXPECT_EQ(read->filters[0].name, "Images");
   EXPECT_EQ(read->filters[0].extensions, (std::vector<std::string>{"png", "JPG"}));
 
-  const auto none = read_file_dialog_options(Json::object());
+  const auto none = read_file_dialog_options(shell::PluginArgs(Json::object(), "open"));
   ASSERT_TRUE(none.ok());
   EXPECT_FALSE(none->multiple);
   EXPECT_TRUE(none->filters.empty());
@@ -29,22 +29,23 @@ TEST(DialogOptions, FileDialogOptions) {
                           R"({"options": {"filters": {"name": "x"}}})",
                           R"({"options": {"filters": [{"name": "x", "extensions": [""]}]}})",
                           R"({"options": {"title": 5}})"}) {
-    EXPECT_FALSE(read_file_dialog_options(Json::parse(bad)).ok()) << bad;
+    EXPECT_FALSE(read_file_dialog_options(shell::PluginArgs(Json::parse(bad), "open")).ok()) << bad;
   }
 }
 
 TEST(DialogOptions, MessageDialogOptions) {
-  const auto read = read_message_dialog_options(
-      Json::parse(R"({"message": "Delete 3 items?", "title": "Gallery", "kind": "warning", "okLabel": "Delete"})"));
+  const auto read = read_message_dialog_options(shell::PluginArgs(
+      Json::parse(R"({"message": "Delete 3 items?", "title": "Gallery", "kind": "warning", "okLabel": "Delete"})"),
+      "ask"));
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_EQ(read->message, "Delete 3 items?");
   EXPECT_EQ(read->title, "Gallery");
   EXPECT_EQ(read->kind, MessageKind::warning);
   EXPECT_EQ(read->ok_label, "Delete");
   EXPECT_FALSE(read->cancel_label.has_value());
-  EXPECT_EQ(read_message_dialog_options(Json{{"message", "x"}})->kind, MessageKind::info);
+  EXPECT_EQ(read_message_dialog_options(shell::PluginArgs(Json{{"message", "x"}}, "message"))->kind, MessageKind::info);
   for (const char* bad : {R"({})", R"({"message": 1})", R"({"message": "x", "kind": "fatal"})"})
-    EXPECT_FALSE(read_message_dialog_options(Json::parse(bad)).ok()) << bad;
+    EXPECT_FALSE(read_message_dialog_options(shell::PluginArgs(Json::parse(bad), "message")).ok()) << bad;
 }
 
 TEST(DialogOptions, ExtensionPatternsIgnoreLetterCase) {

@@ -45,7 +45,7 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
 }
 
 void show_file_chooser(PluginCall& call, bool save) {
-  auto options = read_file_dialog_options(call.args);
+  auto options = read_file_dialog_options(PluginArgs(call));
   if (!options) return call.respond.reject(options.error());
   const GtkFileChooserAction action = save                ? GTK_FILE_CHOOSER_ACTION_SAVE
                                       : options->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
@@ -94,7 +94,7 @@ void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
 }
 
 void show_message(PluginCall& call, MessageButtons buttons) {
-  auto options = read_message_dialog_options(call.args);
+  auto options = read_message_dialog_options(PluginArgs(call));
   if (!options) return call.respond.reject(options.error());
   const GtkMessageType type = options->kind == MessageKind::error     ? GTK_MESSAGE_ERROR
                               : options->kind == MessageKind::warning ? GTK_MESSAGE_WARNING

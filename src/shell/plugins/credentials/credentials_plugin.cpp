@@ -1,17 +1,17 @@
 #include "shell/plugins/credentials/credentials_plugin.hpp"
 
 #include "common/task_runtime.hpp"
+#include "shell/plugin_args.hpp"
 
 namespace tessaloom::shell {
 namespace {
 
 Result<std::string> provider_of(const PluginCall& call) {
-  const auto it = call.args.find("provider");
-  if (it == call.args.end() || !it->is_string())
-    return Failure{"invalid args `provider` for command `" + call.command + "`: expected \"fal\" or \"replicate\""};
-  const auto& provider = it->get_ref<const std::string&>();
-  if (provider != "fal" && provider != "replicate")
-    return Failure{"unknown credential provider \"" + provider + "\": expected \"fal\" or \"replicate\""};
+  const PluginArgs args(call);
+  auto provider = args.text("provider");
+  if (!provider) return args.invalid("provider", "expected \"fal\" or \"replicate\"");
+  if (*provider != "fal" && *provider != "replicate")
+    return Failure{"unknown credential provider \"" + *provider + "\": expected \"fal\" or \"replicate\""};
   return provider;
 }
 
@@ -35,10 +35,10 @@ void get(CredentialStore& store, const std::string& provider, PluginCall& call) 
 }
 
 void set(CredentialStore& store, const std::string& provider, PluginCall& call) {
-  const auto it = call.args.find("key");
-  if (it == call.args.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
-    return call.respond.reject("invalid args `key` for command `set`: expected a non-empty text");
-  if (auto stored = store.set(provider, it->get_ref<const std::string&>()); !stored)
+  const PluginArgs args(call);
+  auto key = args.text("key");
+  if (!key || key->empty()) return call.respond.reject(args.invalid("key", "expected a non-empty text").message);
+  if (auto stored = store.set(provider, *key); !stored)
     return call.respond.reject(stored.error());
   call.respond.resolve(nullptr);
 }

@@ -21,12 +21,12 @@ Result<bool> optional_flag(const Json& object, const char* name) {
 
 }  // namespace
 
-Result<FileDialogOptions> read_file_dialog_options(const Json& args) {
+Result<FileDialogOptions> read_file_dialog_options(const shell::PluginArgs& args) {
   FileDialogOptions out;
-  const auto it = args.find("options");
-  if (it == args.end() || it->is_null()) return out;
-  const Json& options = *it;
-  if (!options.is_object()) return Failure{"invalid args `options`: expected an object"};
+  auto found = args.optional_object("options");
+  if (!found) return found.failure();
+  if (*found == nullptr) return out;
+  const Json& options = **found;
 
   auto title = optional_text(options, "title");
   if (!title) return title.failure();
@@ -59,23 +59,22 @@ Result<FileDialogOptions> read_file_dialog_options(const Json& args) {
   return out;
 }
 
-Result<MessageDialogOptions> read_message_dialog_options(const Json& args) {
+Result<MessageDialogOptions> read_message_dialog_options(const shell::PluginArgs& args) {
   MessageDialogOptions out;
-  const auto message = args.find("message");
-  if (message == args.end() || !message->is_string())
-    return Failure{"invalid args `message`: expected a text"};
-  out.message = message->get<std::string>();
+  auto message = args.text("message");
+  if (!message) return message.failure();
+  out.message = std::move(*message);
   for (auto [name, target] : {std::pair{"title", &out.title}, std::pair{"okLabel", &out.ok_label},
                               std::pair{"cancelLabel", &out.cancel_label}}) {
-    auto value = optional_text(args, name);
+    auto value = args.optional_text(name);
     if (!value) return value.failure();
-    *target = *value;
+    *target = std::move(*value);
   }
-  auto kind = optional_text(args, "kind");
+  auto kind = args.optional_text("kind");
   if (!kind) return kind.failure();
   if (*kind == "warning") out.kind = MessageKind::warning;
   else if (*kind == "error") out.kind = MessageKind::error;
-  else if (*kind && **kind != "info") return Failure{"invalid args `kind`: expected info, warning or error"};
+  else if (*kind && **kind != "info") return args.invalid("kind", "expected info, warning or error");
   return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/json.hpp"
 #include "common/result.hpp"
+#include "shell/plugin_args.hpp"
 
 namespace tessaloom {
 
@@ -24,7 +25,7 @@ struct FileDialogOptions {
   std::optional<std::string> default_path;
   std::vector<FileFilter> filters;
 };
-Result<FileDialogOptions> read_file_dialog_options(const Json& args);
+Result<FileDialogOptions> read_file_dialog_options(const shell::PluginArgs& args);
 
 enum class MessageKind { info, warning, error };
 enum class MessageButtons { ok, ok_cancel, yes_no };
@@ -37,7 +38,7 @@ struct MessageDialogOptions {
   std::optional<std::string> ok_label;
   std::optional<std::string> cancel_label;
 };
-Result<MessageDialogOptions> read_message_dialog_options(const Json& args);
+Result<MessageDialogOptions> read_message_dialog_options(const shell::PluginArgs& args);
 
 // "png" -> "*.[pP][nN][gG]": the file chooser's patterns compare letter case exactly, and
 // "PHOTO.JPG" should match a filter for "jpg". "*" stays "*".

@@ -14,6 +14,7 @@
 #include "common/task_runtime.hpp"
 #include "common/utf8.hpp"
 #include "shell/core_plugins.hpp"
+#include "shell/plugin_args.hpp"
 #include "shell/permissions/checked_file.hpp"
 #include "shell/permissions/path_scope.hpp"
 #include "shell/permissions/path_variables.hpp"
@@ -32,10 +33,9 @@ struct FsSettings {
 };
 
 Result<fs::path> path_arg(const PluginCall& call) {
-  const auto it = call.args.find("path");
-  if (it == call.args.end() || !it->is_string())
-    return Failure{"invalid args `path` for command `" + call.command + "`: expected a text"};
-  const auto& text = it->get_ref<const std::string&>();
+  auto read = PluginArgs(call).text("path");
+  if (!read) return read.failure();
+  const std::string& text = *read;
   // The system would read the path only up to the NUL: a different file than the one named.
   if (text.find('\0') != std::string::npos) return Failure{"path must not hold a NUL character"};
   fs::path path(text);

@@ -1,18 +1,19 @@
 #include "shell/plugins/opener/opener_plugin.hpp"
 
 #include "shell/permissions/url_scope.hpp"
+#include "shell/plugin_args.hpp"
 
 namespace tessaloom::shell {
 
 Plugin make_opener_plugin(UriLauncher launcher) {
   Plugin plugin{"opener", {}, {}};
   plugin.commands["open_url"] = [launcher](PluginCall call) {
-    const auto url = call.args.find("url");
-    if (url == call.args.end() || !url->is_string())
-      return call.respond.reject("invalid args `url` for command `open_url`: expected a text");
-    const std::string& text = url->get_ref<const std::string&>();
+    const PluginArgs args(call);
+    auto url = args.text("url");
+    if (!url) return call.respond.reject(url.error());
+    const std::string& text = *url;
     // The scope admits URLs for the default handler only; naming a program is refused.
-    if (const auto with = call.args.find("with"); with != call.args.end() && !with->is_null())
+    if (args.find("with") != nullptr)
       return call.respond.reject("Not allowed to open url " + text + " with a chosen program");
     if (!url_scope_allows(Scope{call.scopes.allow, call.scopes.deny}, text))
       return call.respond.reject("Not allowed to open url " + text);

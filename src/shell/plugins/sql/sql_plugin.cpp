@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "shell/core_plugins.hpp"
+#include "shell/plugin_args.hpp"
 #include "shell/permissions/path_variables.hpp"
 #include "shell/plugins/sql/serial_worker.hpp"
 #include "shell/plugins/sql/sql_database.hpp"
@@ -106,14 +107,6 @@ Status ensure_open(SqlConnection& connection) {
   return success();
 }
 
-Result<std::string> text_arg(const Json& args, const char* name, std::string_view command) {
-  const auto it = args.find(name);
-  if (it == args.end() || !it->is_string())
-    return Failure{"invalid args `" + std::string(name) + "` for command `" + std::string(command) +
-                   "`: expected a text"};
-  return it->get<std::string>();
-}
-
 std::string not_loaded(const std::string& db) { return "database " + db + " not loaded"; }
 
 // Destroys connections off the calling thread: each waits for its queued statements.
@@ -123,7 +116,7 @@ void release_later(std::vector<std::shared_ptr<SqlConnection>> connections) {
 }
 
 void load(const std::shared_ptr<SqlPluginState>& state, PluginCall call) {
-  auto db = text_arg(call.args, "db", "load");
+  auto db = PluginArgs(call).text("db");
   if (!db) return call.respond.reject(db.error());
   auto connection = state->connection_for_load(*db);
   if (!connection) return call.respond.reject(connection.error());
@@ -134,11 +127,11 @@ void load(const std::shared_ptr<SqlPluginState>& state, PluginCall call) {
 }
 
 template <class Run>
-void run_statement(const std::shared_ptr<SqlPluginState>& state, PluginCall call, std::string_view command,
-                   Run run) {
-  auto db = text_arg(call.args, "db", command);
+void run_statement(const std::shared_ptr<SqlPluginState>& state, PluginCall call, Run run) {
+  const PluginArgs args(call);
+  auto db = args.text("db");
   if (!db) return call.respond.reject(db.error());
-  auto query = text_arg(call.args, "query", command);
+  auto query = args.text("query");
   if (!query) return call.respond.reject(query.error());
   Json values = call.args.contains("values") ? call.args["values"] : Json::array();
   SqlConnection* connection = state->loaded(*db);
@@ -153,11 +146,9 @@ void run_statement(const std::shared_ptr<SqlPluginState>& state, PluginCall call
 }
 
 void close(const std::shared_ptr<SqlPluginState>& state, PluginCall call) {
-  std::optional<std::string> db;
-  if (const auto it = call.args.find("db"); it != call.args.end() && !it->is_null()) {
-    if (!it->is_string()) return call.respond.reject("invalid args `db` for command `close`: expected a text");
-    db = it->get<std::string>();
-  }
+  auto read = PluginArgs(call).optional_text("db");
+  if (!read) return call.respond.reject(read.error());
+  const std::optional<std::string>& db = *read;
   auto closing = state->take(db);
   if (db && closing.empty()) return call.respond.reject(not_loaded(*db));
   // Answer once every closed connection has finished what was queued before the close.
@@ -195,7 +186,7 @@ Plugin make_sql_plugin(ConfigFolderFn config_folder) {
   Plugin plugin{"sql", {}, {}};
   plugin.commands["load"] = [state](PluginCall call) { load(state, std::move(call)); };
   plugin.commands["execute"] = [state](PluginCall call) {
-    run_statement(state, std::move(call), "execute",
+    run_statement(state, std::move(call),
                   [](SqlDatabase& database, const std::string& query, const Json& values) -> Result<Json> {
                     auto outcome = database.execute(query, values);
                     if (!outcome) return outcome.failure();
@@ -203,7 +194,7 @@ Plugin make_sql_plugin(ConfigFolderFn config_folder) {
                   });
   };
   plugin.commands["select"] = [state](PluginCall call) {
-    run_statement(state, std::move(call), "select",
+    run_statement(state, std::move(call),
                   [](SqlDatabase& database, const std::string& query, const Json& values) {
                     return database.select(query, values);
                   });
