@@ -2,7 +2,7 @@
 // The seam between the shell and its plug-ins. A plug-in is a plain record: its name, its
 // commands by name, an optional set-up step and nothing else. The shell routes every allowed
 // "plugin:<name>|<command>" call of the page to the command with the call's parsed JSON
-// arguments and a responder that answers the page exactly once. No GTK type is needed to
+// arguments and a responder that answers the page exactly once. No platform type is needed to
 // build or test a plug-in: tests hand it a fake PluginHost.
 
 #include <cstdint>
@@ -17,11 +17,12 @@
 #include "common/result.hpp"
 #include "shell/permission_check.hpp"
 
-struct _GtkWindow;  // GTK's window type, only ever handled by pointer here
-
 namespace tessaloom::shell {
 
 struct AppContext;
+
+// The platform's window, opaque here: only the platform layer (src/shell/gtk) looks inside.
+struct NativeWindow;
 
 // What reaches the page for one call: a JSON value, raw bytes (a Uint8Array in the page) or a
 // failure (the page's promise rejects with the plain text).
@@ -73,7 +74,7 @@ class PluginHost {
   virtual void run_on_main_thread(std::function<void()> job) = 0;
 
   // The window "main" for parenting dialogs; null when there is none (tests).
-  virtual _GtkWindow* main_window() = 0;
+  virtual NativeWindow* main_window() = 0;
 
   // Ends the process with this code once the current main-loop turn is done.
   virtual void exit(int code) = 0;

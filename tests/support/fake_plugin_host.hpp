@@ -20,7 +20,7 @@ class FakePluginHost : public shell::PluginHost {
   const shell::AppContext& context() const override { return context_; }
   Result<shell::Channel> channel(const Json& argument) override;
   void run_on_main_thread(std::function<void()> job) override { job(); }
-  _GtkWindow* main_window() override { return nullptr; }
+  shell::NativeWindow* main_window() override { return nullptr; }
   void exit(int code) override { exit_code = code; }
   void restart() override { restarted = true; }
 

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "shell/core_plugins.hpp"
+#include "shell/gtk/g_owned.hpp"
+#include "shell/gtk/native_window.hpp"
 #include "shell/plugins/dialog/dialog_options.hpp"
 
 namespace tessaloom::shell {
@@ -23,6 +25,8 @@ Json chosen_path(const char* filename) {
 
 void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<PendingChooser> pending(static_cast<PendingChooser*>(data));
+  // The chooser's own reference, taken when it was made, ends with its answer.
+  auto chooser_ref = gtk::GObjectRef<GtkNativeDialog>::adopt(dialog);
   Json answer = nullptr;
   if (response == GTK_RESPONSE_ACCEPT) {
     auto* chooser = GTK_FILE_CHOOSER(dialog);
@@ -30,18 +34,17 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
       answer = Json::array();
       GSList* files = gtk_file_chooser_get_filenames(chooser);
       for (GSList* item = files; item != nullptr; item = item->next) {
-        Json path = chosen_path(static_cast<const char*>(item->data));
+        gtk::GCharPtr filename(static_cast<gchar*>(item->data));
+        Json path = chosen_path(filename.get());
         if (!path.is_null()) answer.push_back(std::move(path));
       }
-      g_slist_free_full(files, g_free);
+      g_slist_free(files);
     } else {
-      gchar* filename = gtk_file_chooser_get_filename(chooser);
-      answer = chosen_path(filename);
-      g_free(filename);
+      gtk::GCharPtr filename(gtk_file_chooser_get_filename(chooser));
+      answer = chosen_path(filename.get());
     }
   }
   pending->respond.resolve(answer);
-  g_object_unref(dialog);
 }
 
 void show_file_chooser(PluginCall& call, bool save) {
@@ -54,7 +57,7 @@ void show_file_chooser(PluginCall& call, bool save) {
   if (title.empty()) title = save ? "Save File" : options->directory ? "Select Folder" : "Open File";
 
   GtkFileChooserNative* native =
-      gtk_file_chooser_native_new(title.c_str(), call.host->main_window(), action, nullptr, nullptr);
+      gtk_file_chooser_native_new(title.c_str(), gtk::gtk_window_of(call.host->main_window()), action, nullptr, nullptr);
   auto* chooser = GTK_FILE_CHOOSER(native);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
   gtk_file_chooser_set_select_multiple(chooser, options->multiple && !save);
@@ -64,12 +67,10 @@ void show_file_chooser(PluginCall& call, bool save) {
     if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
       gtk_file_chooser_set_current_folder(chooser, path.c_str());
     } else if (save) {
-      gchar* folder = g_path_get_dirname(path.c_str());
-      gchar* name = g_path_get_basename(path.c_str());
-      if (g_file_test(folder, G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(chooser, folder);
-      gtk_file_chooser_set_current_name(chooser, name);
-      g_free(folder);
-      g_free(name);
+      gtk::GCharPtr folder(g_path_get_dirname(path.c_str()));
+      gtk::GCharPtr name(g_path_get_basename(path.c_str()));
+      if (g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(chooser, folder.get());
+      gtk_file_chooser_set_current_name(chooser, name.get());
     } else {
       gtk_file_chooser_set_filename(chooser, path.c_str());
     }
@@ -101,7 +102,7 @@ void show_message(PluginCall& call, MessageButtons buttons) {
                               : buttons == MessageButtons::ok         ? GTK_MESSAGE_INFO
                                                                       : GTK_MESSAGE_QUESTION;
   // The text goes in as a "%s" argument: never read as a format or as markup.
-  GtkWidget* dialog = gtk_message_dialog_new(call.host->main_window(),
+  GtkWidget* dialog = gtk_message_dialog_new(gtk::gtk_window_of(call.host->main_window()),
                                              static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL |
                                                                          GTK_DIALOG_DESTROY_WITH_PARENT),
                                              type, GTK_BUTTONS_NONE, "%s", options->message.c_str());

@@ -1,5 +1,6 @@
 #include <libsecret/secret.h>
 
+#include "shell/gtk/g_owned.hpp"
 #include "shell/plugins/credentials/credential_store.hpp"
 #include "shell/plugins/credentials/credentials_plugin.hpp"
 
@@ -15,9 +16,13 @@ const SecretSchema* api_key_schema() {
   return &schema;
 }
 
-Failure unavailable(const std::string& what, GError* error) {
-  std::string cause = error != nullptr ? error->message : "unknown error";
-  if (error != nullptr) g_error_free(error);
+using shell::gtk::GErrorPtr;
+using shell::gtk::out;
+// secret_password_free also wipes the memory the key was in.
+using SecretPtr = shell::gtk::GOwned<gchar, secret_password_free>;
+
+Failure unavailable(const std::string& what, const GErrorPtr& error) {
+  std::string cause = error ? error->message : "unknown error";
   return Failure{"The system's secure credential storage (Secret Service) is not available, so " + what +
                  ". Nothing was stored in its place. Cause: " + cause};
 }
@@ -25,30 +30,28 @@ Failure unavailable(const std::string& what, GError* error) {
 class SecretServiceStore final : public CredentialStore {
  public:
   Result<std::optional<std::string>> get(const std::string& provider) override {
-    GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(api_key_schema(), nullptr, &error, "provider", provider.c_str(),
-                                                nullptr);
-    if (error != nullptr) return unavailable("the " + provider + " key could not be read", error);
-    if (secret == nullptr) return std::optional<std::string>();
-    std::string key(secret);
-    secret_password_free(secret);
-    return std::optional<std::string>(std::move(key));
+    GErrorPtr error;
+    SecretPtr secret(secret_password_lookup_sync(api_key_schema(), nullptr, out(error), "provider",
+                                                 provider.c_str(), nullptr));
+    if (error) return unavailable("the " + provider + " key could not be read", error);
+    if (!secret) return std::optional<std::string>();
+    return std::optional<std::string>(std::string(secret.get()));
   }
 
   Status set(const std::string& provider, const std::string& key) override {
-    GError* error = nullptr;
+    GErrorPtr error;
     const std::string label = "Tessaloom " + provider + " API key";
     const gboolean stored = secret_password_store_sync(api_key_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                       key.c_str(), nullptr, &error, "provider", provider.c_str(),
+                                                       key.c_str(), nullptr, out(error), "provider", provider.c_str(),
                                                        nullptr);
-    if (!stored || error != nullptr) return unavailable("the " + provider + " key was not saved", error);
+    if (!stored || error) return unavailable("the " + provider + " key was not saved", error);
     return success();
   }
 
   Status remove(const std::string& provider) override {
-    GError* error = nullptr;
-    secret_password_clear_sync(api_key_schema(), nullptr, &error, "provider", provider.c_str(), nullptr);
-    if (error != nullptr) return unavailable("the " + provider + " key could not be removed", error);
+    GErrorPtr error;
+    secret_password_clear_sync(api_key_schema(), nullptr, out(error), "provider", provider.c_str(), nullptr);
+    if (error) return unavailable("the " + provider + " key could not be removed", error);
     return success();
   }
 };

@@ -3,7 +3,6 @@
 // window-free modules (ipc_bridge, app_scheme, plugin_registry); this file only adapts them.
 
 #include <gtk/gtk.h>
-#include <libsoup/soup.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
@@ -16,6 +15,10 @@
 #include "common/task_runtime.hpp"
 #include "shell/app_scheme.hpp"
 #include "shell/core_plugins.hpp"
+#include "shell/gtk/g_owned.hpp"
+#include "shell/gtk/main_loop.hpp"
+#include "shell/gtk/native_window.hpp"
+#include "shell/gtk/scheme_adapter.hpp"
 #include "shell/page_scripts.hpp"
 #include "shell/plugins/credentials/credentials_plugin.hpp"
 #include "shell/shell_builder.hpp"
@@ -27,72 +30,20 @@ namespace {
 constexpr const char* kAppRoot = "tessaloom://localhost/";
 constexpr const char* kAssetScheme = "asset";
 
-// Queues a job on the main loop behind every job queued before it, so replies and channel
-// messages reach the page in the order they were sent, whichever thread sends them.
-void post_to_main(std::function<void()> job) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(job)),
-      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
+using gtk::GBytesPtr;
+using gtk::GErrorPtr;
+using gtk::GObjectRef;
+using gtk::GShared;
+using gtk::post_to_main;
 
-std::string take_string(char* text) {
-  std::string out = text != nullptr ? text : "";
-  g_free(text);
-  return out;
-}
+using MessageReplyRef = GShared<WebKitScriptMessageReply, webkit_script_message_reply_ref,
+                                webkit_script_message_reply_unref>;
+using UserScriptPtr = gtk::GOwned<WebKitUserScript, webkit_user_script_unref>;
+using ApplicationInfoPtr = gtk::GOwned<WebKitApplicationInfo, webkit_application_info_unref>;
 
 std::string string_property(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
-  std::string out = jsc_value_is_string(value) ? take_string(jsc_value_to_string(value)) : "";
-  g_object_unref(value);
-  return out;
-}
-
-void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response) {
-  auto* body = new std::string(std::move(response.body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer b) { delete static_cast<std::string*>(b); },
-                                             body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* reply =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-  webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
-  if (!response.content_type.empty())
-    webkit_uri_scheme_response_set_content_type(reply, response.content_type.c_str());
-  // The header too, not only the response's type: the page's fetch() reads the headers.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  if (!response.content_type.empty())
-    soup_message_headers_replace(headers, "Content-Type", response.content_type.c_str());
-  for (const auto& [name, value] : response.headers)
-    soup_message_headers_replace(headers, name.c_str(), value.c_str());
-  webkit_uri_scheme_response_set_http_headers(reply, headers);
-  webkit_uri_scheme_request_finish_with_response(request, reply);
-  g_object_unref(reply);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
-}
-
-SchemeRequest scheme_request_of(WebKitURISchemeRequest* request) {
-  SchemeRequest out;
-  out.uri = webkit_uri_scheme_request_get_uri(request);
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  out.method = method != nullptr ? method : "GET";
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  out.path = path != nullptr ? path : "";
-  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
-    soup_message_headers_foreach(
-        headers,
-        [](const char* name, const char* value, gpointer list) {
-          static_cast<decltype(out.headers)*>(list)->emplace_back(name, value);
-        },
-        &out.headers);
-  }
-  return out;
+  auto value = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property(object, name));
+  return jsc_value_is_string(value.get()) ? gtk::take_text(jsc_value_to_string(value.get())) : "";
 }
 
 class GtkShell final : public PluginHost {
@@ -105,14 +56,14 @@ class GtkShell final : public PluginHost {
   const AppContext& context() const override { return context_; }
   Result<Channel> channel(const Json& argument) override;
   void run_on_main_thread(std::function<void()> job) override { post_to_main(std::move(job)); }
-  _GtkWindow* main_window() override { return window_; }
+  NativeWindow* main_window() override { return gtk::native_window_of(window_); }
   void exit(int code) override;
   void restart() override;
 
  private:
   void create_web_context();
   void create_window(const WindowSettings& settings);
-  WebKitUserContentManager* create_user_content();
+  GObjectRef<WebKitUserContentManager> create_user_content();
 
   static void on_app_request(WebKitURISchemeRequest* request, gpointer self);
   static void on_asset_request(WebKitURISchemeRequest* request, gpointer self);
@@ -165,11 +116,10 @@ void GtkShell::restart() {
   for (std::size_t i = 1; i < options_.arguments.size(); ++i)
     argv.push_back(options_.arguments[i].data());
   argv.push_back(nullptr);
-  GError* error = nullptr;
+  GErrorPtr error;
   if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
-                     &error)) {
-    g_printerr("failed to restart the application: %s\n", error->message);
-    g_error_free(error);
+                     gtk::out(error))) {
+    g_printerr("failed to restart the application: %s\n", error ? error->message : "unknown error");
   }
   exit(0);
 }
@@ -178,25 +128,21 @@ void GtkShell::on_app_request(WebKitURISchemeRequest* request, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   const char* path = webkit_uri_scheme_request_get_path(request);
   auto response = serve_app_asset(*shell->context_.assets, path != nullptr ? path : "");
-  if (!response) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not Found");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-    return;
-  }
-  finish_scheme_request(request,
+  if (!response) return gtk::fail_scheme_request(request);
+  gtk::finish_scheme_request(request,
                         SchemeResponse{200, std::string(response->content_type),
                                        std::move(response->body), {}});
 }
 
 void GtkShell::on_asset_request(WebKitURISchemeRequest* request, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
-  g_object_ref(request);
-  spawn_blocking([handler = shell->asset_handler_, request, data = scheme_request_of(request)] {
+  // The worker carries the request as a plain pointer; only the main thread releases it.
+  WebKitURISchemeRequest* held = GObjectRef<WebKitURISchemeRequest>::retain(request).release();
+  spawn_blocking([handler = shell->asset_handler_, held, data = gtk::scheme_request_of(request)] {
     SchemeResponse response = handler(data);
-    post_to_main([request, response = std::move(response)]() mutable {
-      finish_scheme_request(request, std::move(response));
-      g_object_unref(request);
+    post_to_main([held, response = std::move(response)]() mutable {
+      auto answered = GObjectRef<WebKitURISchemeRequest>::adopt(held);
+      gtk::finish_scheme_request(answered.get(), std::move(response));
     });
   });
 }
@@ -210,19 +156,18 @@ gboolean GtkShell::on_ipc_message(WebKitUserContentManager*, JSCValue* message,
     call.cmd = string_property(message, "cmd");
     call.args = string_property(message, "args");
   }
-  JSCContext* js = jsc_value_get_context(message);
-  g_object_ref(js);
-  webkit_script_message_reply_ref(reply);
+  // The answer may come from any thread, which carries only plain pointers; the references
+  // are taken here and released on the main thread once the page has its answer.
+  JSCContext* js = GObjectRef<JSCContext>::retain(jsc_value_get_context(message)).release();
+  WebKitScriptMessageReply* held = MessageReplyRef::retain(reply).release();
   const char* uri = webkit_web_view_get_uri(shell->web_view_);
-  shell->bridge_->handle(uri != nullptr ? uri : "", call, [reply, js](std::string envelope) {
-    post_to_main([reply, js, envelope = std::move(envelope)] {
-      GBytes* bytes = g_bytes_new_static(envelope.data(), envelope.size());
-      JSCValue* value = jsc_value_new_string_from_bytes(js, bytes);
-      g_bytes_unref(bytes);
-      webkit_script_message_reply_return_value(reply, value);
-      g_object_unref(value);
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(js);
+  shell->bridge_->handle(uri != nullptr ? uri : "", call, [held, js](std::string envelope) {
+    post_to_main([held, js, envelope = std::move(envelope)] {
+      auto context = GObjectRef<JSCContext>::adopt(js);
+      auto answer = MessageReplyRef::adopt(held);
+      GBytesPtr bytes(g_bytes_new_static(envelope.data(), envelope.size()));
+      auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string_from_bytes(context.get(), bytes.get()));
+      webkit_script_message_reply_return_value(answer.get(), value.get());
     });
   });
   return TRUE;
@@ -254,14 +199,13 @@ gboolean GtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
 void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                      gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
-  WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, shell->context_.identity.name.c_str());
+  ApplicationInfoPtr info(webkit_application_info_new());
+  webkit_application_info_set_name(info.get(), shell->context_.identity.name.c_str());
   const auto& v = shell->context_.identity.version;
-  webkit_application_info_set_version(info, static_cast<guint64>(v.major),
+  webkit_application_info_set_version(info.get(), static_cast<guint64>(v.major),
                                       static_cast<guint64>(v.minor),
                                       static_cast<guint64>(v.patch));
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
+  webkit_automation_session_set_application_info(session, info.get());
   g_signal_connect(session, "create-web-view",
                    G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {
                      return static_cast<GtkShell*>(data)->web_view_;
@@ -273,10 +217,9 @@ void GtkShell::create_web_context() {
   const std::string& id = context_.config.identifier;
   std::string data_dir = std::string(g_get_user_data_dir()) + "/" + id;
   std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + id;
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
-  web_context_ = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
+  auto data = GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+  web_context_ = webkit_web_context_new_with_website_data_manager(data.get());
 
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
   for (const char* scheme : {"tessaloom", kAssetScheme}) {
@@ -295,16 +238,16 @@ void GtkShell::create_web_context() {
   }
 }
 
-WebKitUserContentManager* GtkShell::create_user_content() {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+GObjectRef<WebKitUserContentManager> GtkShell::create_user_content() {
+  auto owned = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  WebKitUserContentManager* content = owned.get();
   const char* app_pages[] = {"tessaloom://localhost/*", nullptr};
   auto add_script = [&](std::string_view source) {
     std::string text(source);
-    WebKitUserScript* script = webkit_user_script_new(
-        text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    UserScriptPtr script(webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages,
+                                                nullptr));
+    webkit_user_content_manager_add_script(content, script.get());
   };
   add_script(ipc_bridge_script(builder_.launch_key, page_settings(current_settings())));
   if (builder_.plugins.has("opener")) add_script(opener_link_script());
@@ -321,7 +264,7 @@ WebKitUserContentManager* GtkShell::create_user_content() {
   g_signal_connect(content, "script-message-with-reply-received::ipc",
                    G_CALLBACK(&GtkShell::on_ipc_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "ipc", nullptr);
-  return content;
+  return owned;
 }
 
 void GtkShell::create_window(const WindowSettings& settings) {
@@ -359,12 +302,11 @@ void GtkShell::create_window(const WindowSettings& settings) {
 
   const WindowIcon& icon = context_.default_window_icon;
   if (icon.rgba != nullptr) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba->data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                 icon.width, icon.height, icon.width * 4, nullptr,
-                                                 nullptr);
-    gtk_window_set_default_icon(pixbuf);
-    gtk_window_set_icon(window_, pixbuf);
-    g_object_unref(pixbuf);
+    auto pixbuf = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
+        icon.rgba->data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4, nullptr,
+        nullptr));
+    gtk_window_set_default_icon(pixbuf.get());
+    gtk_window_set_icon(window_, pixbuf.get());
   }
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      static_cast<GtkShell*>(self)->web_view_ = nullptr;
@@ -373,20 +315,19 @@ void GtkShell::create_window(const WindowSettings& settings) {
                    }),
                    this);
 
-  WebKitSettings* web_settings = webkit_settings_new();
+  auto owned_settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+  WebKitSettings* web_settings = owned_settings.get();
   webkit_settings_set_enable_javascript(web_settings, !settings.javascript_disabled);
   webkit_settings_set_enable_developer_extras(web_settings, settings.devtools.value_or(false));
   webkit_settings_set_javascript_can_open_windows_automatically(web_settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(web_settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(web_settings, TRUE);
 
-  WebKitUserContentManager* content = create_user_content();
+  auto content = create_user_content();
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                           "user-content-manager", content, "settings",
+                                           "user-content-manager", content.get(), "settings",
                                            web_settings, "is-controlled-by-automation",
                                            options_.automation ? TRUE : FALSE, nullptr));
-  g_object_unref(content);
-  g_object_unref(web_settings);
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
   // The page (or an automation client) closing the view closes the window, and so the app.
   g_signal_connect(web_view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {

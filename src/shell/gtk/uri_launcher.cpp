@@ -2,16 +2,15 @@
 #include <gio/gio.h>
 
 #include "shell/core_plugins.hpp"
+#include "shell/gtk/g_owned.hpp"
 #include "shell/plugins/opener/opener_plugin.hpp"
 
 namespace tessaloom::shell {
 
 Status launch_default_for_uri(const std::string& url) {
-  GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return success();
-  std::string message = "Failed to open url " + url + ": " + (error != nullptr ? error->message : "unknown error");
-  if (error != nullptr) g_error_free(error);
-  return Failure{message};
+  gtk::GErrorPtr error;
+  if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, gtk::out(error))) return success();
+  return Failure{"Failed to open url " + url + ": " + (error ? error->message : "unknown error")};
 }
 
 Plugin make_opener_plugin() { return make_opener_plugin(launch_default_for_uri); }
