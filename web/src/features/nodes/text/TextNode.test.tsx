@@ -87,6 +87,8 @@ describe("TextNode", { timeout: 20_000 }, () => {
     expect(useWorkflowStore.getState().edges[0]!.data?.pulse).toBeFalsy();
     fireEvent.keyDown(editor, { key: "Escape" });
     expect(screen.queryByRole("dialog")).toBeNull();
+    // The node's own field follows the edit made elsewhere.
+    expect(within(nodeView("t1")).getByPlaceholderText("Type your text here...")).toHaveProperty("value", "draft, edited");
   });
 
   it.each([

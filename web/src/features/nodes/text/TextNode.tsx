@@ -12,6 +12,7 @@ import { TextKindSettings } from "../frame/kindSettings";
 import { HoverButton, HoverButtons } from "../preview/HoverButton";
 import { ReferenceThumbnails } from "../preview/ReferenceThumbnails";
 import { SavedMark } from "../preview/SavedMark";
+import { PlainTextEditor } from "./PlainTextEditor";
 import { TextModeSwitch } from "./TextModeSwitch";
 import { TextViewer } from "./TextViewer";
 import { boundedPreview, disabledMediaPorts, exclusiveMediaPortKeys, formatWordCount, wordCount } from "./textRules";
@@ -72,12 +73,12 @@ export const TextNode = memo(function TextNode({ id, data, selected }: NodeProps
   };
 
   const body = textMode ? (
-    <textarea
+    <PlainTextEditor
       className="text-node-editor nodrag nowheel"
       value={text}
       placeholder="Type your text here..."
       aria-label={`${data.title} text`}
-      onChange={(event) => typeText(event.target.value)}
+      onChange={typeText}
     />
   ) : text ? (
     <div className="text-node-output nodrag nowheel" tabIndex={0} aria-label={`${data.title} output`}>

@@ -4,6 +4,7 @@ import type { MouseEvent, WheelEvent } from "react";
 import { Bot, Check, Clipboard, FileText, Pencil, X } from "lucide-react";
 import { ModalDialog, ModalDialogContent, ModalDialogTitle } from "../../../ui";
 import { LargeText } from "./LargeText";
+import { PlainTextEditor } from "./PlainTextEditor";
 import { formatWordCount } from "./textRules";
 import { useCopiedFlag } from "./useCopiedFlag";
 import "./TextViewer.css";
@@ -58,13 +59,13 @@ export function TextViewer({ text, title, wordCount, editable, onClose, onTextCh
             </button>
           </header>
           {editable ? (
-            <textarea
+            <PlainTextEditor
               className="text-viewer-editor"
               value={text}
               placeholder="Type your text here..."
               aria-label={`${title} text`}
               autoFocus
-              onChange={(event) => onTextChange(event.target.value)}
+              onChange={onTextChange}
             />
           ) : (
             <div className="text-viewer-body">
