@@ -169,6 +169,23 @@ describe("the Image node", () => {
   });
 });
 
+describe("the Video node", () => {
+  it("plays the service URL, then the saved file through the media server, shown paused", async () => {
+    renderNodes([makeNode("v", "VideoNode", { lastOutputUrl: "https://cdn.test/v.mp4" })]);
+    const video = () => document.querySelector('[data-id="v"] video.preview-result') as HTMLVideoElement;
+    expect(video().getAttribute("src")).toBe("https://cdn.test/v.mp4");
+    act(() => {
+      video().dispatchEvent(new Event("play"));
+    });
+    expect(screen.getByRole("button", { name: "Pause" })).toBeTruthy();
+
+    act(() => useWorkflowStore.getState().updateNode("v", { lastOutputUrl: "/docs/Outputs/v.mp4", lastSavedPath: "/docs/Outputs/v.mp4" }));
+    await waitFor(() => expect(video().getAttribute("src")).toBe("http://127.0.0.1:4321/%2Fdocs%2FOutputs%2Fv.mp4"));
+    expect(await screen.findByRole("button", { name: "Play" })).toBeTruthy();
+    expect(screen.getByRole("img", { name: "Saved" })).toBeTruthy();
+  });
+});
+
 describe("the model menu", () => {
   it("switching to a model without the image port removes those edges and keeps the prompt", async () => {
     const edges = [
