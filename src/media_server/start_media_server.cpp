@@ -22,8 +22,9 @@ Result<std::uint16_t> start_media_server() {
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 
-  // The server serves until the process ends; nothing stops or replaces it.
-  (void)server->release();
+  // The server serves until the process ends; nothing stops or replaces it. It is held by a
+  // pointer that is never destroyed, so exit does not wait for its threads.
+  [[maybe_unused]] static MediaServer* const running = server->release();
   complete_media_server_port(port);
   return port;
 }

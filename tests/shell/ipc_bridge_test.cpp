@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include "support/fake_plugin_host.hpp"
@@ -34,12 +35,13 @@ struct BridgeFixture : ::testing::Test {
 
   std::optional<std::string> send(BridgeMessage message,
                                   std::string_view uri = "tessaloom://localhost/") {
-    std::optional<std::string> envelope;
-    bridge.handle(uri, message, [&](std::string e) {
-      EXPECT_FALSE(envelope) << "answered twice";
-      envelope = std::move(e);
+    // Shared, so a dispatched call that a test answers later still writes into live memory.
+    auto envelope = std::make_shared<std::optional<std::string>>();
+    bridge.handle(uri, message, [envelope](std::string e) {
+      EXPECT_FALSE(*envelope) << "answered twice";
+      *envelope = std::move(e);
     });
-    return envelope;
+    return *envelope;
   }
 };
 
