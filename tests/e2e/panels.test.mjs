@@ -92,6 +92,8 @@ describe("the canvas panels", () => {
 
     await page.click({ role: "button", name: /fake\/e2e-painter/ });
     await page.waitForGone({ role: "dialog", name: "Browse Fal Models" });
+    // The backdrop fades out with it; until then it takes the presses.
+    await page.waitFor(async () => !(await page.execute(`return !!document.querySelector(".dialog-overlay")`)), { what: "the backdrop gone" });
     const imported = fake.requests.find((r) => r.path === "/v1/models" && r.query.some(([k, v]) => k === "endpoint_id" && v === "fake/e2e-painter"));
     assert.ok(imported, "the schema was imported");
     const [node] = await page.waitFor(async () => {
@@ -100,7 +102,9 @@ describe("the canvas panels", () => {
     }, { what: "the new node" });
     assert.equal(node.type, "ImageNode");
 
-    await page.click({ css: `.react-flow__node[data-id="${node.id}"]` });
+    // Selected by a short drag of its header, as a user moves a node into place.
+    const box = await page.rect({ css: `.react-flow__node[data-id="${node.id}"]` });
+    await page.drag({ x: box.x + 120, y: box.y + 12 }, { x: box.x + 100, y: box.y + 2 });
     await page.find({ role: "region", name: "Parameters" });
     assert.ok(await page.exists({ text: "fake/e2e-painter", within: { role: "region", name: "Parameters" } }));
     await page.type({ role: "textbox", name: "Prompt", within: { css: `.react-flow__node[data-id="${node.id}"]` } }, "a red fox");

@@ -50,8 +50,9 @@ describe("the settings page", () => {
     await page.click({ role: "button", name: "Save Settings" });
     await page.find({ role: "button", name: "Saved" });
 
+    // Back leads to the canvas, which without a project goes on to the dashboard.
     await page.click({ role: "link", name: "Back" });
-    await page.waitForPath("/canvas");
+    await page.waitFor(async () => (await page.path()) !== "/settings", { what: "leaving the settings" });
     await app.session.navigate(`${appOrigin}/`);
     await page.find({ role: "heading", level: 1 });
     assert.equal(await page.exists(NOTICE), false);
