@@ -151,7 +151,9 @@ describe("the canvas", () => {
     const [prompt] = await page.findAll({ role: "textbox", within: node("ImageNode-1") });
     if (!prompt) await page.click({ role: "button", name: "Add Node" });
     const box = prompt ?? (await page.find({ role: "textbox", name: "Search nodes" }));
-    await page.click(box);
+    // A node's controls show while the pointer is over it.
+    if (prompt) await page.hover(node("ImageNode-1"));
+    await page.waitFor(() => page.click(box).then(() => true, () => false), { what: "the text box to take a click" });
     await page.typeKeys("i");
     assert.ok((await page.property(box, "value")).endsWith("i"));
     assert.equal((await drawn(page)).nodes.length, 3);
@@ -171,7 +173,8 @@ describe("the canvas", () => {
         return set.call(this, key, value);
       };
       window.__lastEdit = 0;
-      addEventListener("keyup", () => (window.__lastEdit = performance.now()), true);`);
+      // The key's press makes the edit; its release comes a little later.
+      addEventListener("keydown", () => (window.__lastEdit = performance.now()), true);`);
     await page.typeKeys("t");
     const result = await waitFor(() => page.execute(`return window.__writes.length && { writes: window.__writes, last: window.__lastEdit, badge: window.__badge }`), { what: "the write" });
     const delay = result.writes[0] - result.last;

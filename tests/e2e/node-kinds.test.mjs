@@ -13,18 +13,11 @@ import { after, before, beforeEach, describe, test } from "node:test";
 import { startFakeFal } from "../../tools/fake-fal/server.mjs";
 import { appOrigin, launchApp } from "./lib/app.mjs";
 import { startKeyring } from "./lib/keyring.mjs";
-import { waitFor } from "./lib/webdriver.mjs";
+import { waitFor } from "./lib/page.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
-
-const find = (session, css) =>
-  waitFor(() => session.command("POST", "/element", { using: "css selector", value: css }).then((e) => e[ELEMENT]), {
-    what: css,
-  });
-const click = async (session, css) => session.command("POST", `/element/${await find(session, css)}/click`, {});
-const type = async (session, css, text) => session.command("POST", `/element/${await find(session, css)}/value`, { text });
-const clear = async (session, css) => session.command("POST", `/element/${await find(session, css)}/clear`, {});
-const inNode = (id, css) => `.react-flow__node[data-id="${id}"] ${css}`;
+// A node on the canvas has no role or name of its own; what is inside it is found by role and name.
+const node = (id) => ({ css: `.react-flow__node[data-id="${id}"]` });
+const inNode = (id, locator) => ({ ...locator, within: node(id) });
 
 /** A small MP3 made now, served on loopback the way the service's media would be. */
 function serveMp3() {
@@ -70,7 +63,7 @@ async function openCanvas(app, nodes) {
     localStorage.setItem("tessaloom-projects",
       JSON.stringify({ state: { projects: [args[0]], activeProjectId: args[0].id }, version: 1 }));`, project);
   await app.session.navigate(`${appOrigin}/canvas`);
-  for (const node of nodes) await find(app.session, `.react-flow__node[data-id="${node.id}"]`);
+  for (const { id } of nodes) await app.page.find(node(id));
 }
 
 const sql = (app, query, values = []) =>
@@ -108,9 +101,10 @@ describe("the Text and Audio nodes in the real window", () => {
     await openCanvas(app, [textNode("t1", { inputs: { prompt: "say hi" } })]);
     const before = outputs(app).length;
 
-    await click(app.session, inNode("t1", 'button[aria-label="Run"]'));
-    await find(app.session, inNode("t1", '[role="progressbar"]'));
-    await click(app.session, inNode("t1", 'button[role="switch"]'));
+    const { page } = app;
+    await page.click(inNode("t1", { role: "button", name: "Run" }));
+    await page.find(inNode("t1", { role: "progressbar" }));
+    await page.click(inNode("t1", { role: "switch" }));
     const editor = await app.session.execute(`
       const node = document.querySelector('.react-flow__node[data-id="t1"]');
       const editor = node.querySelector("textarea.text-node-editor");
@@ -124,11 +118,9 @@ describe("the Text and Audio nodes in the real window", () => {
       what: "the service's answer", timeout: 30000,
     });
     await new Promise((r) => setTimeout(r, 1000));
-    await click(app.session, inNode("t1", 'button[role="switch"]'));
-    const node = await app.session.execute(`
-      const node = document.querySelector('.react-flow__node[data-id="t1"]');
-      return { empty: node.textContent.includes("Generated text appears here"), error: node.textContent.includes("Cancelled by user") };`);
-    assert.deepEqual(node, { empty: true, error: true });
+    await page.click(inNode("t1", { role: "switch" }));
+    assert.ok(await page.exists(inNode("t1", { text: "Generated text appears here" })));
+    assert.ok(await page.exists(inNode("t1", { text: "Cancelled by user" })));
     assert.equal(outputs(app).length, before, "no output was saved");
   });
 
@@ -136,22 +128,23 @@ describe("the Text and Audio nodes in the real window", () => {
     const answer = `# Heading\n${"word ".repeat(2_000_000)}THE-END`;
     fake.scenarios.set("openrouter/router", { polls: 1, result: { status: 200, body: { output: answer } } });
     await openCanvas(app, [textNode("t2", { inputs: { prompt: "write a lot" } })]);
-    await click(app.session, inNode("t2", 'button[aria-label="Run"]'));
+    const { page } = app;
+    await page.click(inNode("t2", { role: "button", name: "Run" }));
     await waitFor(() => app.session.execute(`return document.querySelector('.react-flow__node[data-id="t2"] .text-node-words')?.textContent`)
       .then((words) => /^2\D?000\D?003 words$/.test(words ?? "")), { what: "the answer in the node", timeout: 60000 });
     const shown = await app.session.execute(
       `return document.querySelector('.react-flow__node[data-id="t2"] .text-node-output').textContent.length`);
     assert.ok(shown < 50_000, `the node draws a bounded part (${shown} characters)`);
 
-    await click(app.session, inNode("t2", 'button[aria-label="Fullscreen"]'));
-    await find(app.session, '[role="dialog"] .large-text-scroll');
-    const end = await app.session.evaluate(`
-      const scroller = document.querySelector('[role="dialog"] .large-text-scroll');
+    await page.click(inNode("t2", { role: "button", name: "Fullscreen" }));
+    const viewer = await page.find({ role: "dialog" });
+    const end = await page.evaluate(`
+      const scroller = args[0].querySelector(".large-text-scroll");
       for (let i = 0; i < 20 && !scroller.textContent.includes("THE-END"); i++) {
         scroller.scrollTop = scroller.scrollHeight;
         await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 50)));
       }
-      return { end: scroller.textContent.includes("THE-END"), slices: scroller.querySelectorAll(".large-text-slice").length };`);
+      return { end: scroller.textContent.includes("THE-END"), slices: scroller.querySelectorAll(".large-text-slice").length };`, viewer);
     assert.equal(end.end, true, "the viewer reaches the answer's last word");
     assert.ok(end.slices < 50, `only the visible slices are drawn (${end.slices})`);
   });
@@ -163,19 +156,19 @@ describe("the Text and Audio nodes in the real window", () => {
     });
     // A model without an imported schema takes the node's stored prompt.
     await openCanvas(app, [audioNode("a1", { model: { provider: "fal", id: "fake/voice-cloning" }, inputs: { prompt: "clone me" } })]);
-    await click(app.session, inNode("a1", 'button[aria-label="Run"]'));
-    await waitFor(() => app.session.execute(`return document.querySelector('.react-flow__node[data-id="a1"] .voice-id-value')?.textContent`)
-      .then((id) => id === "vc_e2e_123456"), { what: "the voice id", timeout: 30000 });
-    await find(app.session, inNode("a1", '[aria-label="Saved"]'));
+    const { page } = app;
+    await page.click(inNode("a1", { role: "button", name: "Run" }));
+    await page.find(inNode("a1", { text: "vc_e2e_123456" }), { timeout: 30000 });
+    await page.find(inNode("a1", { role: "img", name: "Saved" }));
 
-    await click(app.session, inNode("a1", ".voice-id-save"));
-    const field = '[role="dialog"] input[placeholder="e.g. John - Clean"]';
-    assert.equal(await app.session.execute(`return document.querySelector('${field}').value`), "Voice vc_e2e");
-    await clear(app.session, field);
-    await type(app.session, field, "  E2E Narrator  ");
-    await click(app.session, '[role="dialog"] .btn-primary');
-    await waitFor(() => app.session.execute(`return document.querySelector('.react-flow__node[data-id="a1"] .voice-id-saved')?.textContent`)
-      .then((text) => text === "Saved: E2E Narrator"), { what: "the saved voice" });
+    await page.click(inNode("a1", { role: "button", name: "Save" }));
+    const dialog = await page.find({ role: "dialog", name: "Save Voice" });
+    const field = { role: "textbox", name: "Voice Name", within: dialog };
+    assert.equal(await page.property(field, "value"), "Voice vc_e2e");
+    await page.clear(field);
+    await page.type(field, "  E2E Narrator  ");
+    await page.click({ role: "button", name: "Save Voice", within: dialog });
+    await page.find(inNode("a1", { text: "Saved: E2E Narrator" }));
     const rows = await sql(app, "SELECT name, voice_id, preview_url FROM voice_profiles");
     assert.equal(rows.length, 1);
     assert.deepEqual({ name: rows[0].name, voice_id: rows[0].voice_id }, { name: "E2E Narrator", voice_id: "vc_e2e_123456" });
@@ -188,17 +181,18 @@ describe("the Text and Audio nodes in the real window", () => {
       result: { status: 200, body: { audio: { url: media.url, content_type: "audio/mpeg" } } },
     });
     await openCanvas(app, [audioNode("a2", { inputs: { prompt: "read this" } })]);
-    await click(app.session, inNode("a2", 'button[aria-label="Run"]'));
+    const { page } = app;
+    await page.click(inNode("a2", { role: "button", name: "Run" }));
     // Played once saved, from the local media server.
-    await find(app.session, inNode("a2", '[aria-label="Saved"]'));
+    await page.find(inNode("a2", { role: "img", name: "Saved" }));
     await waitFor(() => app.session.execute(`return document.querySelector('.react-flow__node[data-id="a2"] audio')?.src`)
       .then((src) => src?.startsWith("http://127.0.0.1:")), { what: "the media server's URL" });
-    await click(app.session, inNode("a2", 'button[aria-label="Play"]'));
+    await page.click(inNode("a2", { role: "button", name: "Play" }));
     const time = await waitFor(() => app.session.execute(`
       const audio = document.querySelector('.react-flow__node[data-id="a2"] audio');
       return audio.currentTime > 0.3 && { time: audio.currentTime, error: audio.error && audio.error.code };`),
     { what: "the audio's time to advance", timeout: 15000 });
     assert.equal(time.error, null);
-    await find(app.session, inNode("a2", 'button[aria-label="Pause"]'));
+    await page.find(inNode("a2", { role: "button", name: "Pause" }));
   });
 });

@@ -31,7 +31,8 @@
 //   waitFor(probe, { timeout, what })  until probe() returns something truthy (also exported)
 //   waitForPath(path)             until location.pathname is path
 //   settled(target)               until its animations and transitions have finished; the element
-//   click(target, { modifiers, button, count })   modifiers: ["Control", "Shift", "Alt", "Meta"]
+//   click(target, { modifiers, button, count })   modifiers: ["Control", "Shift", "Alt", "Meta"];
+//                                 fails when something else is drawn over the element's centre
 //   doubleClick(target, opts), rightClick(target, opts), hover(target)
 //   drag(from, to, { modifiers, steps, durationMs, button, pointerType })  press, move in steps,
 //                                 release; pointerType "touch" drags with a finger
@@ -346,6 +347,19 @@ export class Page {
     return { x: centre.x + dx, y: centre.y + dy };
   }
 
+  // A press at the element's centre must reach the element, not something drawn over it.
+  async #landsOn(target, at) {
+    const other = await this.#read(
+      target,
+      `const hit = document.elementFromPoint(args[0], args[1]);
+       if (!hit || hit === el || el.contains(hit)) return null;
+       return hit.tagName.toLowerCase() + (hit.id ? "#" + hit.id : "") + (hit.className && typeof hit.className === "string" ? "." + hit.className.trim().split(/\\s+/).join(".") : "");`,
+      at.x,
+      at.y,
+    );
+    if (other) throw new Error(`a click on ${describe(target)} would land on ${other}, drawn over it`);
+  }
+
   // One /actions call: modifiers pressed first, then the pointer actions, then the modifiers
   // released, in step with each other.
   async #perform({ modifiers = [], pointer = [], keys = [], pointerType = "mouse" }) {
@@ -378,6 +392,7 @@ export class Page {
 
   async click(target, { modifiers = [], button = 0, count = 1 } = {}) {
     const at = await this.point(target);
+    if (isElement(target) || isLocator(target)) await this.#landsOn(target, at);
     const press = [{ type: "pointerDown", button }, { type: "pointerUp", button }];
     await this.#perform({ modifiers, pointer: [Page.#move(at), ...Array.from({ length: count }, () => press).flat()] });
   }
