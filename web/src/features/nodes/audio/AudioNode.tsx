@@ -10,6 +10,7 @@ import { NodeColors } from "../colors";
 import { GenerationNodeFrame } from "../frame/GenerationNodeFrame";
 import { AudioKindSettings } from "../frame/kindSettings";
 import { useMediaServerUrl } from "../mediaServerUrl";
+import { safeMediaSource } from "../mediaSource";
 import { SavedMark } from "../preview/SavedMark";
 import { SaveVoiceDialog } from "./SaveVoiceDialog";
 import { VoiceIdStrip } from "./VoiceIdStrip";
@@ -35,7 +36,8 @@ export const AudioNode = memo(function AudioNode({ id, data, selected }: NodePro
   const audioRef = useRef<HTMLAudioElement>(null);
   const [playing, setPlaying] = useState(false);
   const [saveOpen, setSaveOpen] = useState(false);
-  const url = useMediaServerUrl(data.lastOutputUrl);
+  // A stored output is outside input: only web, data and local-file sources are played.
+  const url = useMediaServerUrl(safeMediaSource(data.lastOutputUrl));
   const voiceId = typeof data.voiceId === "string" && data.voiceId ? data.voiceId : undefined;
   const showVoice = voiceId !== undefined && isVoiceCloningModel(data.model);
 

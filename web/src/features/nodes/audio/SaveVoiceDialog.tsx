@@ -42,7 +42,7 @@ export function SaveVoiceDialog({ open, onOpenChange, nodeId, voiceId, voiceName
 
   return (
     <ModalDialog open={open} onOpenChange={onOpenChange}>
-      <ModalDialogContent className="save-voice-dialog">
+      <ModalDialogContent className="save-voice-dialog nodrag nopan nowheel nokey">
         <div className="save-voice-header">
           <ModalDialogTitle>Save Voice</ModalDialogTitle>
           <ModalDialogDescription>Add this voice to your library</ModalDialogDescription>

@@ -94,7 +94,7 @@ export const MediaUploadNode = memo(function MediaUploadNode({ id, data, selecte
         <>
           <OutputHandle color={ring} />
           <ModalDialog open={fullscreen} onOpenChange={setFullscreen}>
-            <ModalDialogContent className="media-upload-fullscreen" wideMaxWidth="none">
+            <ModalDialogContent className="media-upload-fullscreen nodrag nopan nowheel nokey" wideMaxWidth="none">
               <ModalDialogTitle className="sr-only">{data.title}</ModalDialogTitle>
               <FullscreenMedia kind={kind} mediaUrl={mediaUrl} />
             </ModalDialogContent>

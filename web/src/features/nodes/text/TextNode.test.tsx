@@ -56,9 +56,9 @@ describe("TextNode", { timeout: 20_000 }, () => {
     expect(useWorkflowStore.getState().edges[0]!.data?.pulse).toBe(true);
   });
 
-  it("draws a bounded part of a huge result and the whole in the viewer, which Escape closes", () => {
+  it("draws a bounded part of a huge result and the whole in the viewer, which keeps the canvas's keys and closes on Escape", async () => {
     const huge = `${"word ".repeat(2_000_000)}END`;
-    renderNodes([textNode("t1", { text: huge })]);
+    renderNodes([{ ...textNode("t1", { text: huge }), selected: true }]);
     const output = screen.getByLabelText("Text output");
     expect(output.textContent!.length).toBeLessThan(50_000);
     expect(screen.getByText("2,000,001 words")).toBeTruthy();
@@ -67,6 +67,11 @@ describe("TextNode", { timeout: 20_000 }, () => {
     const viewer = screen.getByRole("dialog");
     expect(within(viewer).getByText("LLM")).toBeTruthy();
     expect(viewer.querySelector(".large-text-scroll")).not.toBeNull();
+    // Backspace in the viewer never deletes the selected node behind it.
+    fireEvent.keyDown(document.activeElement ?? viewer, { key: "Backspace", code: "Backspace" });
+    fireEvent.keyUp(document.activeElement ?? viewer, { key: "Backspace", code: "Backspace" });
+    await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+    expect(nodeData("t1")).toBeDefined();
     fireEvent.keyDown(viewer, { key: "Escape" });
     expect(screen.queryByRole("dialog")).toBeNull();
   });

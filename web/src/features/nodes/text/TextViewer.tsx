@@ -28,7 +28,7 @@ export function TextViewer({ text, title, wordCount, editable, onClose, onTextCh
   return (
     <ModalDialog open onOpenChange={(open) => !open && onClose()}>
       <ModalDialogContent
-        className="text-viewer nodrag nopan nowheel"
+        className="text-viewer nodrag nopan nowheel nokey"
         showCloseButton={false}
         onClick={onBackdrop}
         onWheel={stopWheel}
