@@ -4,7 +4,6 @@
 // canvas becomes a Media Upload node.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -31,24 +30,6 @@ function paintersCatalog(origin) {
   painter.endpoint_id = "fake/e2e-painter";
   painter.metadata = { ...painter.metadata, display_name: "E2E Painter", description: "Paints <b>anything</b>", thumbnail_url: `${origin}/media/thumb.png` };
   return [painter, ...models];
-}
-
-/**
- * A drag with the X server's own pointer: the toolkit's drag-and-drop follows real pointer
- * events only, not the driver's synthetic ones.
- */
-async function xdrag(app, from, to) {
-  const win = await app.session.windowRect();
-  const at = (p) => [String(Math.round(win.x + p.x)), String(Math.round(win.y + p.y))];
-  const start = { x: from.x + from.width / 2, y: from.y + from.height / 2 };
-  const pause = () => new Promise((r) => setTimeout(r, 40));
-  execFileSync("xdotool", ["mousemove", ...at(start), "mousedown", "1"]);
-  for (let i = 1; i <= 20; i++) {
-    await pause();
-    execFileSync("xdotool", ["mousemove", ...at({ x: start.x + ((to.x - start.x) * i) / 20, y: start.y + ((to.y - start.y) * i) / 20 })]);
-  }
-  await pause();
-  execFileSync("xdotool", ["mouseup", "1"]);
 }
 
 const nodes = (page) =>
@@ -150,7 +131,7 @@ describe("the canvas panels", () => {
     await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).length === count - 1, { what: "the deletion" });
 
     const before = (await nodes(page)).length;
-    await xdrag(app, await page.rect({ role: "listitem", name: "a whale song" }), { x: 900, y: 500 });
+    await page.dragWithSystemPointer({ role: "listitem", name: "a whale song" }, { x: 900, y: 500 });
     const upload = await page.waitFor(async () => {
       const list = await nodes(page);
       return list.length === before + 1 && list.find((n) => n.type === "MediaUploadNode");

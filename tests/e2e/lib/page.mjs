@@ -36,6 +36,7 @@
 //   doubleClick(target, opts), rightClick(target, opts), hover(target)
 //   drag(from, to, { modifiers, steps, durationMs, button, pointerType })  press, move in steps,
 //                                 release; pointerType "touch" drags with a finger
+//   dragWithSystemPointer(from, to, { steps, stepMs })   HTML drag and drop, with the X pointer
 //   wheel(target, { deltaX, deltaY, modifiers })   a WheelEvent at the point (see its note)
 //   press(key, { modifiers })     one key ("Enter", "Escape", "a", "F8", ...) to the focused element
 //   typeKeys(text)                characters, one key press each, to the focused element
@@ -45,6 +46,7 @@
 //   isFocused(target), path()
 //   screenshot(file), screenshotOf(target, file)   PNG files; they return the path
 //   execute(script, ...args), evaluate(asyncBody, ...args)   the WebDriver session's own
+import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname } from "node:path";
 import { waitFor } from "./webdriver.mjs";
@@ -425,6 +427,26 @@ export class Page {
       pointerType,
       pointer: [Page.#move(start), { type: "pointerDown", button }, { type: "pause", duration: 50 }, ...moves, { type: "pointerUp", button }],
     });
+  }
+
+  /**
+   * A drag with the X server's own pointer (xdotool), for HTML drag and drop: the toolkit starts
+   * a drag-and-drop only from real pointer events, not from the driver's. Assumes the page fills
+   * the window from its top-left corner, as it does under Xvfb without a window manager.
+   */
+  async dragWithSystemPointer(from, to, { steps = 20, stepMs = 40 } = {}) {
+    const start = await this.point(from);
+    const end = await this.point(to);
+    const win = await this.session.windowRect();
+    const at = (p) => [String(Math.round(win.x + p.x)), String(Math.round(win.y + p.y))];
+    const pause = () => new Promise((r) => setTimeout(r, stepMs));
+    execFileSync("xdotool", ["mousemove", ...at(start), "mousedown", "1"]);
+    for (let i = 1; i <= steps; i++) {
+      await pause();
+      execFileSync("xdotool", ["mousemove", ...at({ x: start.x + ((end.x - start.x) * i) / steps, y: start.y + ((end.y - start.y) * i) / steps })]);
+    }
+    await pause();
+    execFileSync("xdotool", ["mouseup", "1"]);
   }
 
   /**
