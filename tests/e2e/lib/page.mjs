@@ -16,7 +16,8 @@
 //   { css: "#root" }                         last resort, where nothing a user sees would do
 //   ...plus { within: <locator or element> } to search inside one element only.
 // Only what a user can perceive matches: nothing hidden, nothing under aria-hidden or inert
-// (so while a modal dialog is open, only the dialog's content is found).
+// (so while a modal dialog or a menu is open, only its content is found: read what you need of
+// the page behind it, a trigger's rect say, before opening it).
 //
 // Targets of actions: a locator or an element (its centre); { x, y }, a point of the viewport
 // in CSS pixels; or { at: <locator or element>, x, y }, an offset from the element's centre.
@@ -46,6 +47,8 @@
 //   isFocused(target), path()
 //   screenshot(file), screenshotOf(target, file)   PNG files; they return the path
 //   execute(script, ...args), evaluate(asyncBody, ...args)   the WebDriver session's own
+// Also exported: Keys (Keys.Enter, Keys.Escape, Keys.ArrowDown, ... for type() texts), waitFor,
+// isElement, ELEMENT (the key of a WebDriver element reference).
 import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname } from "node:path";
