@@ -99,7 +99,7 @@ async function gallery(app) {
   for (let run = 0; run < runs; run++) {
     await openCanvas(s);
     first.push(await timeInPage(s, `document.querySelector('button[aria-label="Gallery"]').click()`, `${tiles}.length > 0`));
-    await waitFor(() => s.execute(`return ${tiles}.length === 60`), { what: "60 tiles" });
+    await waitFor(() => s.execute(`return document.querySelector(".gallery-count")?.textContent === "60"`), { what: "60 records" });
     search.push(
       await timeInPage(
         s,
@@ -137,12 +137,15 @@ async function scrollFrames(app) {
     const idle = await frames(2000);
     const box = document.querySelector(".gallery-scroll");
     let down = true;
+    let trips = 0;
+    const stop = performance.now() + 20000;
     const scrolling = await frames(0, () => {
-      box.scrollTop += down ? 12 : -12;
-      if (down && box.scrollTop + box.clientHeight >= box.scrollHeight - 1) down = false;
-      return !down && box.scrollTop <= 0;
+      const before = box.scrollTop;
+      box.scrollTop = before + (down ? 12 : -12);
+      if (down && (box.scrollTop + box.clientHeight >= box.scrollHeight - 1 || box.scrollTop === before)) (down = false), trips++;
+      return (!down && box.scrollTop <= 0) || performance.now() > stop;
     });
-    return { idle, scrolling, height: box.scrollHeight };`);
+    return { idle, scrolling, height: box.scrollHeight, view: box.clientHeight, reachedBottom: trips > 0, end: box.scrollTop };`);
 }
 
 async function modelBrowser() {
@@ -212,7 +215,8 @@ async function main() {
   const scrolling = percentile(frames.scrolling, 0.95);
   console.log(
     `gallery scroll over ${frames.height} px, ${frames.scrolling.length} frames: p95 interval ${ms(scrolling)}, idle p95 ${ms(idle)} ` +
-      `(median ${ms(median(frames.idle))}), ratio ${(scrolling / idle).toFixed(2)} (goal: at most 1.5)`,
+      `(median ${ms(median(frames.idle))}), ratio ${(scrolling / idle).toFixed(2)} (goal: at most 1.5)` +
+      (frames.reachedBottom && frames.end <= 0 ? "" : ` [incomplete: bottom ${frames.reachedBottom}, back at ${frames.end}]`),
   );
   const overhead = browser.total.map((t, i) => t - browser.service[i]);
   console.log(
