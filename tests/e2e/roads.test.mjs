@@ -1,0 +1,105 @@
+// The main road through the real window, by pointer and keyboard as a user walks it: a new
+// workflow from the dashboard, a Text node from the palette and an Image node by its shortcut,
+// the text wired into the Image node's prompt by dragging between handles, a run against the
+// fake model service, and the result on the node, on disk and in the gallery.
+// With TESSALOOM_DOCS_SCREENSHOT set, the finished canvas is also saved there (docs/make-screenshot).
+
+import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { after, before, test } from "node:test";
+import { startFakeFal } from "../../tools/fake-fal/server.mjs";
+import { launchApp } from "./lib/app.mjs";
+import { startKeyring } from "./lib/keyring.mjs";
+import { Keys, waitFor } from "./lib/page.mjs";
+
+const nodeOfKind = (kind) => ({ css: `.react-flow__node-${kind}` });
+const within = (kind, locator) => ({ ...locator, within: nodeOfKind(kind) });
+const outputHandleOf = (kind) => ({ css: `.react-flow__node-${kind} .react-flow__handle.source` });
+const inputHandleOf = (kind, port) => ({ css: `.react-flow__node-${kind} .react-flow__handle.target[data-handleid="${port}"]` });
+
+function localDay(date = new Date()) {
+  const pad = (n) => String(n).padStart(2, "0");
+  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
+}
+
+let fake;
+let keyring;
+let app;
+
+before(async () => {
+  fake = await startFakeFal();
+  keyring = await startKeyring();
+  app = await launchApp({ env: { TESSALOOM_FAL_ORIGIN: fake.origin, ...keyring.env } });
+  // The key is already in the keyring, as after the settings page saved it.
+  await app.page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" });`);
+  await app.session.navigate("tessaloom://localhost/");
+});
+
+after(async () => {
+  await app?.kill();
+  app?.cleanup();
+  await fake?.close();
+  keyring?.stop();
+});
+
+test("a prompt written in a Text node, wired into an Image node, makes a picture that is shown, saved and listed", async () => {
+  const { page } = app;
+
+  // A new workflow from the dashboard.
+  await page.click({ role: "button", name: "New" });
+  await page.type({ role: "textbox", name: "Workflow name" }, `Fox study${Keys.Enter}`);
+  await page.waitForPath("/canvas");
+
+  // A Text node from the palette, switched to text mode and moved aside by its header.
+  await page.click({ role: "button", name: "Add Node" });
+  await page.type({ role: "textbox", name: "Search nodes" }, "text");
+  await page.click({ role: "button", name: /^Text\b/, within: { role: "region", name: "Add Node" } });
+  await page.find(nodeOfKind("TextNode"));
+  await page.settled(nodeOfKind("TextNode"));
+  // A node shows its header controls under the pointer.
+  await page.hover(nodeOfKind("TextNode"));
+  await page.click(within("TextNode", { role: "switch", name: "Switch to Text Input mode" }));
+  const text = await page.rect(nodeOfKind("TextNode"));
+  await page.drag({ at: nodeOfKind("TextNode"), x: -text.width / 2 + 40, y: -text.height / 2 + 12 }, { x: 120, y: 220 });
+
+  // An Image node by its shortcut, at the centre.
+  await page.click({ x: 700, y: 120 });
+  await page.press("i");
+  await page.find(nodeOfKind("ImageNode"));
+
+  await page.type(within("TextNode", { role: "textbox", name: "Text text" }), "a red fox in the snow");
+  await page.drag(outputHandleOf("TextNode"), inputHandleOf("ImageNode", "port:prompt"));
+  await page.find({ css: ".react-flow__edge" });
+
+  // Run the Image node from its button.
+  await page.click(nodeOfKind("ImageNode"));
+  await page.click(within("ImageNode", { role: "button", name: "Run" }));
+
+  const picture = await waitFor(
+    () => page.execute(`
+      const n = document.querySelector(".react-flow__node-ImageNode");
+      const img = n && n.querySelector('img[alt="Generated output"]');
+      return img && img.naturalWidth > 0 && n.querySelector(".saved-mark") ? img.getAttribute("src") : null;`),
+    { what: "the saved picture on the Image node", timeout: 45000 },
+  );
+  const file = decodeURIComponent(picture.slice("asset://localhost/".length));
+  assert.equal(dirname(file), join(app.home, "Documents/Tessaloom/Outputs", localDay()));
+  assert.ok(existsSync(file), "the picture is on disk");
+  const submit = fake.requests.find((r) => r.method === "POST" && r.path === "/fal-ai/nano-banana-pro");
+  assert.deepEqual(JSON.parse(submit.body), { prompt: "a red fox in the snow" });
+
+  // The gallery lists it.
+  await page.click({ role: "button", name: "Gallery" });
+  const tile = await page.find({ role: "listitem", within: { role: "list", name: "Saved generations" } });
+  assert.match(await page.attribute(tile, "aria-label"), /a red fox in the snow/);
+  await page.click({ role: "button", name: "Gallery" });
+  await page.waitForGone({ role: "list", name: "Saved generations" });
+
+  if (process.env.TESSALOOM_DOCS_SCREENSHOT) {
+    // The picture for the README: the panel slid away and the project saved.
+    await page.find({ text: "Saved" });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await page.screenshot(process.env.TESSALOOM_DOCS_SCREENSHOT);
+  }
+});
