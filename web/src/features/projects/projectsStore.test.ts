@@ -50,19 +50,21 @@ describe("ProjectsStore persistence", () => {
     expect(stored().state).not.toHaveProperty("somethingElse");
   });
 
-  it("uses a value without a version unchanged", async () => {
-    await reload({ state: { projects: [{ id: "x", name: "x", lastModified: 5 }], activeProjectId: null } });
-    expect(store().projects[0]).not.toHaveProperty("createdAt");
-    expect(localStorage.getItem(PROJECTS_STORAGE_KEY)).not.toContain('"version":1');
+  it("uses a value without a version without migrating or rewriting it", async () => {
+    const text = JSON.stringify({ state: { projects: [{ id: "x", name: "x", lastModified: 5 }], activeProjectId: null } });
+    await reload(text);
+    expect(store().projects[0]).toMatchObject({ id: "x", createdAt: 5 });
+    expect(localStorage.getItem(PROJECTS_STORAGE_KEY)).toBe(text);
   });
 
-  it("keeps defaults for a value that is not JSON, and replaces it on the next change", async () => {
+  it("keeps defaults for a value that is not JSON, and backs it up before the next change replaces it", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
     await reload("{broken");
     expect(store().projects).toEqual([]);
     const id = store().createProject("First");
     expect(stored()).toEqual({ state: { projects: [expect.objectContaining({ id, name: "First" })], activeProjectId: id }, version: 1 });
+    expect(localStorage.getItem(`${PROJECTS_STORAGE_KEY}-backup`)).toBe("{broken");
   });
-
   it("keeps working when local storage refuses writes", () => {
     vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
       throw new DOMException("full", "QuotaExceededError");
@@ -71,6 +73,75 @@ describe("ProjectsStore persistence", () => {
     expect(() => store().createProject("Kept in memory")).not.toThrow();
     expect(store().projects[0]!.name).toBe("Kept in memory");
     expect(error).toHaveBeenCalled();
+  });
+});
+
+describe("ProjectsStore with a damaged or foreign stored value", () => {
+  const BACKUP = `${PROJECTS_STORAGE_KEY}-backup`;
+  const malformed = (version: number) =>
+    JSON.stringify({
+      state: {
+        projects: [null, 7, {}, { id: "b", name: { text: "B" }, lastModified: "1970-01-01T00:00:00.300Z" }, project("a", 200)],
+        activeProjectId: "a",
+      },
+      version,
+    });
+
+  it("lists the readable projects, leaves the value alone at start, and backs it up before the first change", async () => {
+    const text = malformed(1);
+    await reload(text);
+    expect(store().projects.map((p) => [p.id, p.name, p.lastModified])).toEqual([
+      ["b", "Untitled Workflow", 300],
+      ["a", "a", 200],
+    ]);
+    expect(localStorage.getItem(PROJECTS_STORAGE_KEY)).toBe(text);
+    expect(localStorage.getItem(BACKUP)).toBeNull();
+
+    store().renameProject("a", "Renamed");
+    expect(localStorage.getItem(BACKUP)).toBe(text);
+    expect(stored().state.projects.map((p: Project) => p.name)).toEqual(["Renamed", "Untitled Workflow"]);
+    store().renameProject("b", "Second change");
+    expect(localStorage.getItem(`${BACKUP}-2`)).toBeNull();
+  });
+
+  it("migrates an older value with a bad entry, backing it up before writing it back at once", async () => {
+    const text = malformed(0);
+    await reload(text);
+    expect(store().projects.map((p) => p.id)).toEqual(["b", "a"]);
+    expect(localStorage.getItem(BACKUP)).toBe(text);
+    expect(stored().version).toBe(1);
+  });
+
+  it("reads a newer version as well as it can and writes it only on the next change, after a backup", async () => {
+    const text = JSON.stringify({ state: { projects: [project("a", 200), { id: "z", kind: "folder" }], activeProjectId: null, folders: [] }, version: 9 });
+    await reload(text);
+    expect(store().projects.map((p) => p.id)).toEqual(["a", "z"]);
+    expect(localStorage.getItem(PROJECTS_STORAGE_KEY)).toBe(text);
+
+    store().createProject("New");
+    expect(localStorage.getItem(BACKUP)).toBe(text);
+    expect(stored().version).toBe(1);
+  });
+
+  it("takes the next free backup key, and leaves the value alone while no backup can be written", async () => {
+    const text = malformed(1);
+    await reload(text);
+    localStorage.setItem(BACKUP, "an older backup");
+    const realSetItem = Storage.prototype.setItem;
+    const refuse = vi.spyOn(Storage.prototype, "setItem").mockImplementation(function (this: Storage, key, value) {
+      if (key.includes("-backup")) throw new DOMException("full", "QuotaExceededError");
+      realSetItem.call(this, key, value);
+    });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    store().renameProject("a", "Kept in memory");
+    expect(store().projects[0]!.name).toBe("Kept in memory");
+    expect(localStorage.getItem(PROJECTS_STORAGE_KEY)).toBe(text);
+
+    refuse.mockRestore();
+    store().renameProject("a", "Saved");
+    expect(localStorage.getItem(BACKUP)).toBe("an older backup");
+    expect(localStorage.getItem(`${BACKUP}-2`)).toBe(text);
+    expect(stored().state.projects[0].name).toBe("Saved");
   });
 });
 

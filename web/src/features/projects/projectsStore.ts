@@ -4,15 +4,13 @@ import { create } from "zustand";
 import { persist } from "zustand/middleware";
 import { newUuid } from "../../core/uuid";
 import { DEFAULT_VIEWPORT, UNTITLED_WORKFLOW, type Project } from "../../core/graph/types";
-import { pickKnown, safeJsonStorage } from "../../platform";
+import { guardedJsonStorage, pickKnown } from "../../platform";
+import { readStoredProjects, type ProjectsData } from "./storedProjects";
+
+export type { ProjectsData } from "./storedProjects";
 
 export const PROJECTS_STORAGE_KEY = "tessaloom-projects";
 export const PROJECTS_VERSION = 1;
-
-export interface ProjectsData {
-  projects: Project[];
-  activeProjectId: string | null;
-}
 
 export interface ProjectsActions {
   setActiveProjectId(id: string | null): void;
@@ -24,21 +22,6 @@ export interface ProjectsActions {
 }
 
 export type ProjectsState = ProjectsData & ProjectsActions;
-
-/** Older values lack `createdAt`: take it from `lastModified`, else from now. */
-export function migrateProjectsState(stored: unknown): unknown {
-  if (typeof stored !== "object" || stored === null) return stored;
-  const state = stored as { projects?: unknown };
-  if (!Array.isArray(state.projects)) return stored;
-  const now = Date.now();
-  return {
-    ...state,
-    projects: state.projects.map((p: Record<string, unknown>) => ({
-      ...p,
-      createdAt: p.createdAt ?? p.lastModified ?? now,
-    })),
-  };
-}
 
 export function upsertInto(projects: readonly Project[], project: Project): Project[] {
   const index = projects.findIndex((p) => p.id === project.id);
@@ -109,9 +92,11 @@ export const useProjectsStore = create<ProjectsState>()(
     {
       name: PROJECTS_STORAGE_KEY,
       version: PROJECTS_VERSION,
-      storage: safeJsonStorage<ProjectsData>(),
+      storage: guardedJsonStorage<ProjectsData>({
+        version: PROJECTS_VERSION,
+        read: (state, storedVersion) => readStoredProjects(state, storedVersion, PROJECTS_VERSION, Date.now()),
+      }),
       partialize: (s): ProjectsData => ({ projects: s.projects, activeProjectId: s.activeProjectId }),
-      migrate: (stored) => migrateProjectsState(stored) as ProjectsData,
       merge: (stored, current) => pickKnown(stored, current, ["projects", "activeProjectId"]),
     },
   ),

@@ -72,10 +72,46 @@ describe("SettingsStore", () => {
     expect(store().credentialError).toBe("no keyring");
   });
 
-  it("keeps defaults for a stored value of another version", async () => {
+  it("reads a newer version member by member and writes it only on the next change, after a backup without keys", async () => {
+    const original = { state: { uiScale: 1.25, outputDirectory: 5, falApiKey: "legacy-fal", theme: "dark" }, version: 3 };
+    await start(original);
+    expect(store()).toMatchObject({ uiScale: 1.25, outputDirectory: "~/Documents/Tessaloom/Outputs", falApiKey: "legacy-fal" });
+    expect(stored()).toEqual(original);
+
+    store().setLastSeenVersion("2.0.0");
+    expect(JSON.parse(localStorage.getItem(`${SETTINGS_STORAGE_KEY}-backup`)!)).toEqual({
+      state: { uiScale: 1.25, outputDirectory: 5, theme: "dark" },
+      version: 3,
+    });
+    expect(stored()).toEqual({ state: { outputDirectory: "~/Documents/Tessaloom/Outputs", uiScale: 1.25, lastSeenVersion: "2.0.0" }, version: 0 });
+  });
+});
+
+describe("stored settings member by member", () => {
+  const defaults = { outputDirectory: "~/Documents/Tessaloom/Outputs", uiScale: 1, lastSeenVersion: null };
+  const good = { outputDirectory: "/home/u/Out", uiScale: 1.5, lastSeenVersion: "1.2.0" };
+
+  it.each([
+    ["uiScale 1e9", { uiScale: 1e9 }],
+    ["uiScale 50", { uiScale: 50 }],
+    ["uiScale 0", { uiScale: 0 }],
+    ["uiScale -1", { uiScale: -1 }],
+    ["uiScale as a text", { uiScale: "1.5" }],
+    ["uiScale null", { uiScale: null }],
+    ["an empty outputDirectory", { outputDirectory: "  " }],
+    ["an outputDirectory that is an object", { outputDirectory: { path: "/x" } }],
+    ["a lastSeenVersion that is a number", { lastSeenVersion: 3 }],
+  ])("%s falls back to its default alone", async (_, bad) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
-    await start({ state: { uiScale: 2 }, version: 3 });
-    expect(store().uiScale).toBe(1);
-    expect(stored()).toEqual({ state: { uiScale: 2 }, version: 3 });
+    await start({ state: { ...good, ...bad }, version: 0 });
+    const [key] = Object.keys(bad) as (keyof typeof defaults)[];
+    expect(store()).toMatchObject({ ...good, [key!]: defaults[key!] });
+  });
+
+  it("keeps defaults for a state that is not an object, and backs it up before the first change", async () => {
+    await start({ state: "big", version: 0 });
+    expect(store()).toMatchObject(defaults);
+    store().setUiScale(1.1);
+    expect(localStorage.getItem(`${SETTINGS_STORAGE_KEY}-backup`)).toBe('{"state":"big","version":0}');
   });
 });

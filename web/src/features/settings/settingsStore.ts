@@ -5,11 +5,12 @@ import { persist, type PersistStorage } from "zustand/middleware";
 import {
   deleteCredential,
   errorText,
+  guardedJsonStorage,
   pickKnown,
   readCredential,
-  safeJsonStorage,
   writeCredential,
   type CredentialProvider,
+  type StoredRead,
 } from "../../platform";
 
 export const SETTINGS_STORAGE_KEY = "tessaloom-settings";
@@ -26,6 +27,42 @@ export interface Settings {
 
 type StoredSettings = Pick<Settings, "outputDirectory" | "uiScale" | "lastSeenVersion">;
 const STORED_KEYS = ["outputDirectory", "uiScale", "lastSeenVersion"] as const;
+const LEGACY_KEY_MEMBERS = ["falApiKey", "replicateApiKey"] as const;
+
+/** Scales outside this range make the window unusable (at 50 it shows a corner of one control). */
+export const UI_SCALE_RANGE = { min: 0.5, max: 2 } as const;
+
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
+
+/**
+ * The stored settings member by member: a member outside its type or range is left out (so it
+ * keeps its default) without touching the others. Keys of the earlier form pass through when
+ * they are non-empty texts. An older version keeps every default.
+ */
+export function readStoredSettings(state: unknown, storedVersion: number | undefined): StoredRead<Partial<StoredSettings>> {
+  if (storedVersion !== undefined && storedVersion < SETTINGS_VERSION) return { state: {}, lossless: state === undefined };
+  if (!isRecord(state)) return { state: {}, lossless: state === undefined };
+  const read: Partial<StoredSettings> & Partial<Record<(typeof LEGACY_KEY_MEMBERS)[number], string>> = {};
+  const { outputDirectory, uiScale, lastSeenVersion } = state;
+  if (typeof outputDirectory === "string" && outputDirectory.trim()) read.outputDirectory = outputDirectory;
+  if (typeof uiScale === "number" && uiScale >= UI_SCALE_RANGE.min && uiScale <= UI_SCALE_RANGE.max) read.uiScale = uiScale;
+  if (typeof lastSeenVersion === "string" || lastSeenVersion === null) read.lastSeenVersion = lastSeenVersion;
+  for (const key of LEGACY_KEY_MEMBERS) {
+    const value = state[key];
+    if (typeof value === "string" && value) read[key] = value;
+  }
+  const lossless = STORED_KEYS.every((key) => state[key] === undefined || key in read);
+  return { state: read, lossless };
+}
+
+/** A backup of the stored settings never keeps an API key in clear text. */
+function withoutKeys(envelope: Record<string, unknown>): Record<string, unknown> {
+  if (!isRecord(envelope.state)) return envelope;
+  const state = { ...envelope.state };
+  for (const key of LEGACY_KEY_MEMBERS) delete state[key];
+  return { ...envelope, state };
+}
 
 export interface SettingsState extends Settings {
   /** Last failure of the credential storage (for the settings view), or null. Never holds a key. */
@@ -57,6 +94,8 @@ export function createSettingsStore() {
   // replace a value this version could not use (it stays until the user changes a setting).
   let storedMembersChanged = false;
   let forceNextWrite = false;
+  // A value of a newer version is never rewritten at start, not even to drop a key found in it.
+  let storedIsNewer = false;
 
   function takeLegacyKeys(stored: unknown) {
     legacyKeys = {};
@@ -66,7 +105,14 @@ export function createSettingsStore() {
     if (typeof replicateApiKey === "string" && replicateApiKey) legacyKeys.replicate = replicateApiKey;
   }
 
-  const jsonStorage = safeJsonStorage<StoredSettings>();
+  const jsonStorage = guardedJsonStorage<StoredSettings>({
+    version: SETTINGS_VERSION,
+    read: (state, storedVersion) => {
+      storedIsNewer = storedVersion !== undefined && storedVersion > SETTINGS_VERSION;
+      return readStoredSettings(state, storedVersion) as StoredRead<StoredSettings>;
+    },
+    redactBackup: withoutKeys,
+  });
   const settingsStorage: PersistStorage<StoredSettings> = {
     getItem: (name) => jsonStorage.getItem(name),
     setItem: (name, value) => {
@@ -111,7 +157,7 @@ export function createSettingsStore() {
                   console.error(`[settings] could not move the ${provider} key to the credential storage: ${errorText(failure)}`);
                   set({ credentialError: errorText(failure) });
                 }
-                forceNextWrite = true; // rewrite the stored value without the key
+                if (!storedIsNewer) forceNextWrite = true; // rewrite the stored value without the key
                 set({ [FIELD[provider]]: legacy });
                 return;
               }
