@@ -28,14 +28,15 @@ export async function startKeyring() {
   await waitFor(() => execFileSync("dbus-send", listNames, { env: { ...process.env, ...env }, encoding: "utf8" }).includes("org.freedesktop.secrets"), {
     what: "the Secret Service",
   });
-  return {
-    env,
-    stop() {
-      keyring.kill("SIGTERM");
-      try {
-        process.kill(Number(busPid), "SIGTERM");
-      } catch {}
-      rmSync(dir, { recursive: true, force: true });
-    },
+  const stop = () => {
+    process.off("exit", stop);
+    keyring.kill("SIGTERM");
+    try {
+      process.kill(Number(busPid), "SIGTERM");
+    } catch {}
+    rmSync(dir, { recursive: true, force: true });
   };
+  // The bus is a daemon of its own: a run that ends without its after-hook must not leave it behind.
+  process.once("exit", stop);
+  return { env, stop };
 }
