@@ -93,7 +93,9 @@ test("a prompt written in a Text node, wired into an Image node, makes a picture
   await page.click({ role: "button", name: "Gallery" });
   const tile = await page.find({ role: "listitem", within: { role: "list", name: "Saved generations" } });
   assert.match(await page.attribute(tile, "aria-label"), /a red fox in the snow/);
-  await page.click({ role: "button", name: "Gallery" });
+  // The panel slides in over the rail; close it with its own button once it stands still.
+  await page.settled({ css: ".gallery-panel" });
+  await page.click({ role: "button", name: "Close gallery" });
   await page.waitForGone({ role: "list", name: "Saved generations" });
 
   if (process.env.TESSALOOM_DOCS_SCREENSHOT) {
