@@ -114,7 +114,11 @@ async function openFromDashboard(page, name, withNodes) {
       requestAnimationFrame(check);
     }, { capture: true, once: true });`);
   await page.click({ label: `Open ${name}` });
-  return waitFor(() => session.execute(`return window.__open`), { what: `${name} painted`, timeout: 60000 });
+  const painted = await waitFor(() => session.execute(`return window.__open`), { what: `${name} painted`, timeout: 60000 });
+  // Large graphs reach the canvas in batches: measure the rest once all of it is there.
+  await waitFor(() => session.execute(`return document.querySelectorAll(".react-flow__minimap-node").length === arguments[0]`, withNodes ? 500 : 0), { what: `${name} complete`, timeout: 120000 });
+  await new Promise((r) => setTimeout(r, 1000));
+  return painted;
 }
 
 /** Debounced saves after wheel steps on the pane; returns their durations. */
@@ -122,8 +126,9 @@ async function saves(page, count) {
   const session = page.session;
   await session.execute(`performance.clearMeasures("tessaloom:project-save")`);
   for (let i = 0; i < count; i++) {
-    await page.wheel({ x: 700, y: 700 }, { deltaY: 10 });
-    await new Promise((r) => setTimeout(r, 900));
+    // A point of the pane between the first two nodes of the grid.
+    await page.wheel({ x: 470, y: 300 }, { deltaY: 10 });
+    await new Promise((r) => setTimeout(r, 1500));
   }
   return session.execute(`return performance.getEntriesByName("tessaloom:project-save").map((e) => e.duration)`);
 }
