@@ -2,6 +2,8 @@
 // workflow from the dashboard, a Text node from the palette and an Image node by its shortcut,
 // the text wired into the Image node's prompt by dragging between handles, a run against the
 // fake model service, and the result on the node, on disk and in the gallery.
+// Then: another project and back, the window closed, the app started again on the same home, and
+// every project, node, edge, output and gallery tile as it was.
 // With TESSALOOM_DOCS_SCREENSHOT set, the finished canvas is also saved there (docs/make-screenshot).
 
 import assert from "node:assert/strict";
@@ -26,18 +28,30 @@ function localDay(date = new Date()) {
 let fake;
 let keyring;
 let app;
+const appEnv = () => ({ TESSALOOM_FAL_ORIGIN: fake.origin, ...keyring.env });
+
+/** What the open canvas shows of the main road's workflow. */
+const shownWorkflow = (page) =>
+  page.execute(`
+    const image = document.querySelector('.react-flow__node-ImageNode img[alt="Generated output"]');
+    return {
+      kinds: [...document.querySelectorAll(".react-flow__node")].map((n) => [...n.classList].find((c) => c.startsWith("react-flow__node-") && c !== "react-flow__node-default")).sort(),
+      edges: document.querySelectorAll(".react-flow__edge").length,
+      text: document.querySelector('.react-flow__node-TextNode textarea')?.value ?? null,
+      picture: image && image.naturalWidth > 0 ? image.getAttribute("src") : null,
+    };`);
 
 before(async () => {
   fake = await startFakeFal();
   keyring = await startKeyring();
-  app = await launchApp({ env: { TESSALOOM_FAL_ORIGIN: fake.origin, ...keyring.env } });
+  app = await launchApp({ env: appEnv() });
   // The key is already in the keyring, as after the settings page saved it.
   await app.page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" });`);
   await app.session.navigate("tessaloom://localhost/");
 });
 
 after(async () => {
-  await app?.kill();
+  await app?.kill().catch(() => {});
   app?.cleanup();
   await fake?.close();
   keyring?.stop();
@@ -104,4 +118,45 @@ test("a prompt written in a Text node, wired into an Image node, makes a picture
     await new Promise((resolve) => setTimeout(resolve, 1000));
     await page.screenshot(process.env.TESSALOOM_DOCS_SCREENSHOT);
   }
+});
+
+test("another project and back, then a restart, keep every project, node, edge, output and gallery tile", async () => {
+  let { page } = app;
+  const before = await waitFor(async () => {
+    const shown = await shownWorkflow(page);
+    return shown.picture && shown;
+  }, { what: "the finished workflow" });
+  assert.deepEqual(before.kinds, ["react-flow__node-ImageNode", "react-flow__node-TextNode"]);
+  assert.equal(before.edges, 1);
+  assert.equal(before.text, "a red fox in the snow");
+
+  await page.click({ role: "button", name: "Project menu" });
+  await page.click({ role: "menuitem", name: "New project" });
+  await waitFor(async () => (await shownWorkflow(page)).kinds.length === 0, { what: "the new, empty project" });
+  await page.click({ role: "button", name: "Project menu" });
+  await page.click({ role: /^menuitem(radio)?$/, name: "Fox study" });
+  await waitFor(async () => {
+    const shown = await shownWorkflow(page);
+    return shown.picture === before.picture && shown.edges === 1 && shown.text === before.text;
+  }, { what: "the first project again" });
+
+  // Close the window as a user does, and start the app again on the same home.
+  const home = app.home;
+  await app.close();
+  app = await launchApp({ home, env: appEnv() });
+  page = app.page;
+  await page.click({ role: "button", name: "Open Fox study" });
+  await page.waitForPath("/canvas");
+  const after = await waitFor(async () => {
+    const shown = await shownWorkflow(page);
+    return shown.picture && shown.edges === 1 && shown;
+  }, { what: "the workflow after the restart" });
+  assert.deepEqual(after, before);
+
+  await page.click({ role: "button", name: "Project menu" });
+  assert.equal((await page.findAll({ role: /^menuitem(radio)?$/, name: /^(Fox study|Untitled Workflow)$/ })).length, 2);
+  await page.press("Escape");
+  await page.click({ role: "button", name: "Gallery" });
+  const tile = await page.find({ role: "listitem", within: { role: "list", name: "Saved generations" } });
+  assert.match(await page.attribute(tile, "aria-label"), /a red fox in the snow/);
 });
