@@ -9,7 +9,19 @@
 namespace tessaloom::shell {
 namespace {
 
-std::string failure_envelope(std::string_view text) { return "e" + std::string(text); }
+// Failure texts echo what the page sent (names, paths); a NUL in them is shown as "\0", never raw.
+std::string failure_envelope(std::string_view text) {
+  std::string out = "e";
+  out.reserve(text.size() + 1);
+  for (char c : text) {
+    if (c == '\0') {
+      out += "\\0";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
 
 std::string base64(std::string_view bytes) {
   std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -18,6 +30,8 @@ std::string base64(std::string_view bytes) {
   out.resize(out.size() - 1);  // the terminating NUL
   return out;
 }
+
+std::string not_found(std::string_view name) { return failure_envelope("Command " + std::string(name) + " not found"); }
 
 bool same_key(std::string_view given, std::string_view expected) {
   return given.size() == expected.size() && !expected.empty() &&
@@ -56,6 +70,22 @@ void IpcBridge::handle(std::string_view page_uri, const BridgeMessage& message,
   if (!is_app_origin(page_uri))
     return reply(failure_envelope("IPC call refused: it does not come from the application's page"));
 
+  // The system's calls would read such a name only up to the NUL: another command than named.
+  if (message.cmd.find('\0') != std::string::npos) return reply(not_found(message.cmd));
+  if (message.args.size() > limits_.max_argument_bytes) {
+    return reply(failure_envelope("IPC call refused: the arguments of " + message.cmd + " take " +
+                                  std::to_string(message.args.size()) + " bytes, more than the " +
+                                  std::to_string(limits_.max_argument_bytes) + " a call may carry"));
+  }
+  reply = [reply = std::move(reply), cmd = message.cmd, limit = limits_.max_reply_bytes](std::string envelope) {
+    if (envelope.size() > limit) {
+      const auto size = envelope.size();
+      envelope = failure_envelope("The reply of " + cmd + " takes " + std::to_string(size) + " bytes, more than the " +
+                                  std::to_string(limit) + " a call may carry");
+    }
+    reply(std::move(envelope));
+  };
+
   auto args = parse_json_strict(message.args.empty() ? std::string_view("{}") : message.args,
                                 kJsonMaxDepth);
   if (!args)
@@ -72,14 +102,14 @@ void IpcBridge::handle(std::string_view page_uri, const BridgeMessage& message,
     // A fault in a handler must not cross the window system's callbacks; the page gets it.
     return reply(failure_envelope(error.what()));
   }
-  if (!handled) reply(failure_envelope("Command " + name + " not found"));
+  if (!handled) reply(not_found(name));
 }
 
 void IpcBridge::call_plugin(const BridgeMessage& message, Json args, EnvelopeFn reply) const {
   auto scopes = check_(PluginCommandRequest{message.cmd, window_label_, kAppOrigin});
   if (!scopes) return reply(failure_envelope(scopes.error()));
   const PluginCommand* command = plugins_.find(message.cmd);
-  if (command == nullptr) return reply(failure_envelope("Command " + message.cmd + " not found"));
+  if (command == nullptr) return reply(not_found(message.cmd));
   PluginResponder responder([reply](PluginReply r) { reply(envelope_of(r)); });
   try {
     (*command)(PluginCall{std::string(parse_plugin_key(message.cmd)->command), std::move(args),

@@ -28,6 +28,13 @@ struct BridgeMessage {
   std::string args;
 };
 
+// How much one call may carry each way. Beyond these the call fails with a text that says so,
+// instead of taking the window's memory with it. A reply holds a 512 MiB file as base64.
+struct IpcLimits {
+  std::size_t max_argument_bytes = std::size_t{256} << 20;
+  std::size_t max_reply_bytes = std::size_t{768} << 20;
+};
+
 using EnvelopeFn = std::function<void(std::string envelope)>;
 using PluginCheckFn = std::function<Result<CommandScopes>(const PluginCommandRequest&)>;
 
@@ -46,8 +53,10 @@ class IpcBridge {
         dispatch_(std::move(dispatch)) {}
 
   // page_uri: the URI of the top frame that the message came through. The reply is called
-  // exactly once, possibly later and from another thread.
+  // exactly once, possibly later and from another thread. A name holding a NUL is no command.
   void handle(std::string_view page_uri, const BridgeMessage& message, EnvelopeFn reply) const;
+
+  void set_limits(IpcLimits limits) { limits_ = limits; }
 
  private:
   void call_plugin(const BridgeMessage& message, Json args, EnvelopeFn reply) const;
@@ -58,6 +67,7 @@ class IpcBridge {
   const PluginRegistry& plugins_;
   PluginHost& host_;
   DispatchFn dispatch_;
+  IpcLimits limits_;
 };
 
 // A fresh launch key: 32 bytes from the system's random source, in hex.

@@ -57,6 +57,20 @@ describe("the shell's plug-ins", () => {
     assert.deepEqual(await invoke("plugin:app|name"), { ok: true, value: "Tessaloom" });
   });
 
+  test("a command name or file path holding a NUL is refused, not cut short", async () => {
+    assert.deepEqual(await invoke("plugin:app|version\0junk"), {
+      ok: false,
+      error: "Command plugin:app|version\\0junk not found",
+    });
+    assert.deepEqual(await invoke("plugin:process|exit\0x"), {
+      ok: false,
+      error: "Command plugin:process|exit\\0x not found",
+    });
+    const cut = await invoke("plugin:fs|read_file", { path: join(app.home, "Documents", "a.txt") + "\0.png" });
+    assert.deepEqual(cut, { ok: false, error: "path must not hold a NUL character" });
+    assert.deepEqual(await invoke("plugin:app|version"), { ok: true, value: "0.1.3" }, "the app is still running");
+  });
+
   test("sql round-trips a row with a millisecond timestamp in the preloaded database", async () => {
     assert.ok(existsSync(join(app.home, "config/com.tessaloom.app/tessaloom.db")), "preloaded at start");
     const db = "sqlite:tessaloom.db";

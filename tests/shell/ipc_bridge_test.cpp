@@ -105,6 +105,51 @@ TEST_F(BridgeFixture, RefusesArgumentsThatAreNotStrictJsonOrNestTooDeep) {
   EXPECT_TRUE(dispatched.empty());
 }
 
+TEST_F(BridgeFixture, ANameHoldingANulIsNoCommand) {
+  std::vector<PluginCall> calls;
+  plugins.add(Plugin{"process", {{"exit", [&](PluginCall call) { calls.push_back(call); }}}, {}});
+  plugins.add(Plugin{"app", {{"version", [&](PluginCall call) { calls.push_back(call); }}}, {}});
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("plugin:process|exit\0junk", 24), "eCommand plugin:process|exit\\0junk not found"},
+      {std::string("plugin:app|version\0", 19), "eCommand plugin:app|version\\0 not found"},
+      {std::string("get_media_server_port\0x", 23), "eCommand get_media_server_port\\0x not found"},
+      {std::string("\0", 1), "eCommand \\0 not found"},
+  };
+  for (const auto& [name, envelope] : cases) {
+    EXPECT_EQ(send({kKey, name, "{}"}), envelope);
+  }
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(dispatched.empty());
+  EXPECT_TRUE(checked.empty()) << "refused before the permission check";
+
+  // No failure text carries a raw NUL, whoever wrote it.
+  plugins.add(Plugin{"sql", {{"load", [](PluginCall call) { call.respond.reject(std::string("bad name a\0b", 12)); }}}, {}});
+  EXPECT_EQ(send({kKey, "plugin:sql|load", "{}"}), "ebad name a\\0b");
+}
+
+TEST_F(BridgeFixture, ArgumentsAndRepliesHaveASizeBound) {
+  bridge.set_limits({.max_argument_bytes = 100, .max_reply_bytes = 50});
+  plugins.add(Plugin{"fs",
+                     {{"read_file", [](PluginCall call) { call.respond.resolve_bytes(std::string(60, 'x')); }},
+                      {"exists", [](PluginCall call) { call.respond.resolve(true); }}},
+                     {}});
+  const std::string big = R"({"path":")" + std::string(100, 'a') + R"("})";
+  EXPECT_EQ(send({kKey, "plugin:fs|exists", big}),
+            "eIPC call refused: the arguments of plugin:fs|exists take 111 bytes, more than the 100 a call may carry");
+  EXPECT_EQ(send({kKey, "plugin:fs|exists", R"({"path":"/x"})"}), "otrue");
+  EXPECT_EQ(send({kKey, "plugin:fs|read_file", R"({"path":"/x"})"}),
+            "eThe reply of plugin:fs|read_file takes 81 bytes, more than the 50 a call may carry");
+
+  // A back-end answer passes the same bound on its way back.
+  std::vector<std::string> replies;
+  bridge.handle("tessaloom://localhost/", {kKey, "save_output_to_disk", "{}"},
+                [&](std::string e) { replies.push_back(std::move(e)); });
+  ASSERT_EQ(dispatched.size(), 1u);
+  dispatched[0].answer({true, "\"" + std::string(60, 'y') + "\""});
+  EXPECT_EQ(replies, (std::vector<std::string>{
+                         "eThe reply of save_output_to_disk takes 63 bytes, more than the 50 a call may carry"}));
+}
+
 TEST_F(BridgeFixture, PluginCallsPassThePermissionCheckBeforeTheirPlugin) {
   std::vector<PluginCall> calls;
   plugins.add(Plugin{"fs", {{"read_file", [&](PluginCall call) { calls.push_back(call); }}}, {}});

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/platform/installed_program.hpp"
+#include "common/platform/memory.hpp"
 #include "common/settings.hpp"
 #include "common/task_runtime.hpp"
 #include "shell/app_scheme.hpp"
@@ -41,9 +42,17 @@ using MessageReplyRef = GShared<WebKitScriptMessageReply, webkit_script_message_
 using UserScriptPtr = gtk::GOwned<WebKitUserScript, webkit_user_script_unref>;
 using ApplicationInfoPtr = gtk::GOwned<WebKitApplicationInfo, webkit_application_info_unref>;
 
+// After a call this large, freed memory goes back to the system.
+constexpr std::size_t kLargeCallBytes = std::size_t{8} << 20;
+
+// The whole string, NULs included: a C string would end at the first one.
 std::string string_property(JSCValue* object, const char* name) {
   auto value = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property(object, name));
-  return jsc_value_is_string(value.get()) ? gtk::take_text(jsc_value_to_string(value.get())) : "";
+  if (!jsc_value_is_string(value.get())) return "";
+  GBytesPtr bytes(jsc_value_to_string_as_bytes(value.get()));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  return data != nullptr ? std::string(data, size) : std::string();
 }
 
 class GtkShell final : public PluginHost {
@@ -161,13 +170,19 @@ gboolean GtkShell::on_ipc_message(WebKitUserContentManager*, JSCValue* message,
   JSCContext* js = GObjectRef<JSCContext>::retain(jsc_value_get_context(message)).release();
   WebKitScriptMessageReply* held = MessageReplyRef::retain(reply).release();
   const char* uri = webkit_web_view_get_uri(shell->web_view_);
-  shell->bridge_->handle(uri != nullptr ? uri : "", call, [held, js](std::string envelope) {
-    post_to_main([held, js, envelope = std::move(envelope)] {
-      auto context = GObjectRef<JSCContext>::adopt(js);
-      auto answer = MessageReplyRef::adopt(held);
-      GBytesPtr bytes(g_bytes_new_static(envelope.data(), envelope.size()));
-      auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string_from_bytes(context.get(), bytes.get()));
-      webkit_script_message_reply_return_value(answer.get(), value.get());
+  const bool large_arguments = call.args.size() >= kLargeCallBytes;
+  shell->bridge_->handle(uri != nullptr ? uri : "", call, [held, js, large_arguments](std::string envelope) {
+    post_to_main([held, js, large_arguments, envelope = std::move(envelope)]() mutable {
+      {
+        auto context = GObjectRef<JSCContext>::adopt(js);
+        auto answer = MessageReplyRef::adopt(held);
+        GBytesPtr bytes(g_bytes_new_static(envelope.data(), envelope.size()));
+        auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string_from_bytes(context.get(), bytes.get()));
+        webkit_script_message_reply_return_value(answer.get(), value.get());
+      }
+      const bool large = large_arguments || envelope.size() >= kLargeCallBytes;
+      std::string().swap(envelope);
+      if (large) platform::return_free_memory_to_system();
     });
   });
   return TRUE;
