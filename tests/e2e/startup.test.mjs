@@ -3,7 +3,7 @@
 
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, test } from "node:test";
@@ -27,13 +27,4 @@ test("no display ends start-up with 101 after the media server started", async (
   assert.equal(result.code, 101);
   assert.match(result.stderr, /^\[media-server\] listening on http:\/\/127\.0\.0\.1:\d+$/m);
   assert.match(result.stderr, /^error while running tessaloom application: /m);
-});
-
-test("a plug-in that cannot initialise ends start-up with 101 before the window", async () => {
-  // The SQL plug-in opens its database at start; a config folder that is a file stops it.
-  const blocker = join(shimDir, "config-is-a-file");
-  writeFileSync(blocker, "");
-  const result = await runDirect({ env: { XDG_CONFIG_HOME: blocker } });
-  assert.equal(result.code, 101);
-  assert.match(result.stderr, /^error while running tessaloom application: plugin sql failed to initialize: /m);
 });

@@ -169,22 +169,43 @@ TEST_F(SqlPlugin, OpensOnlyPlainNamesInsideTheFolder) {
             "database sqlite:other.db not loaded");
 }
 
-TEST_F(SqlPlugin, PreloadsAtStartAndReportsAFolderItCannotMake) {
+TEST_F(SqlPlugin, PreloadsAtStart) {
   ASSERT_TRUE(plugin_.initialise(host_, Json{{"preload", {kDb}}}).ok());
   EXPECT_TRUE(fs::is_regular_file(folder_ / "tessaloom.db"));
   EXPECT_EQ(select("SELECT 2 AS two")[0]["two"], 2);  // the preloaded connection answers
+}
 
-  folder_ = temp_.root() / "blocked" / "com.tessaloom.app";
-  test::write_file(temp_.root() / "blocked", "a file where the folder should be");
-  auto blocked = make();
-  const auto status = blocked.initialise(host_, Json{{"preload", {kDb}}});
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error(), "Couldn't create app config dir");
+// The window starts without its database; every call on it says what failed and where.
+TEST_F(SqlPlugin, ADatabaseThatCannotOpenFailsEveryCallWithTheCause) {
+  const fs::path blocker = temp_.root() / "blocked";
+  test::write_file(blocker, "a file where the folder should be");
+  const fs::path folder_dir = folder_ = blocker / "com.tessaloom.app";
+  plugin_ = make();
+  ASSERT_TRUE(plugin_.initialise(host_, Json{{"preload", {kDb}}}).ok());
+  const std::string cause =
+      "Couldn't create app config dir (database file: " + (folder_dir / "tessaloom.db").string() + ")";
+  EXPECT_EQ(fails("select", {{"db", kDb}, {"query", "SELECT 1"}, {"values", Json::array()}}), cause);
+  EXPECT_EQ(fails("execute", {{"db", kDb}, {"query", "SELECT 1"}, {"values", Json::array()}}), cause);
+  EXPECT_EQ(fails("load", {{"db", kDb}}), cause);
+
+  // A database path that is a folder.
+  fs::remove(blocker);
+  fs::create_directories(folder_dir / "tessaloom.db");
+  EXPECT_THAT(fails("load", {{"db", kDb}}), HasSubstr("(database file: " + (folder_dir / "tessaloom.db").string() + ")"));
+  EXPECT_THAT(fails("select", {{"db", kDb}, {"query", "SELECT 1"}, {"values", Json::array()}}),
+              HasSubstr("error returned from database: "));
+
+  // Once the cause is gone, loading again opens the file.
+  fs::remove(folder_dir / "tessaloom.db");
+  EXPECT_EQ(ok("load", {{"db", kDb}}), kDb);
+  EXPECT_EQ(select("SELECT 3 AS three")[0]["three"], 3);
 
   auto nowhere = shell::make_sql_plugin([]() -> Result<fs::path> { return Failure{"No App config path was found!"}; });
-  const auto none = nowhere.initialise(host_, Json{{"preload", {kDb}}});
-  ASSERT_FALSE(none.ok());
-  EXPECT_EQ(none.error(), "No App config path was found!");
+  ASSERT_TRUE(nowhere.initialise(host_, Json{{"preload", {kDb}}}).ok());
+  const auto reply = testing::call_plugin_command(nowhere, "select",
+                                                  {{"db", kDb}, {"query", "SELECT 1"}, {"values", Json::array()}}, host_);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "No App config path was found!");
 }
 
 TEST_F(SqlPlugin, StatementsRunInTheOrderSentAndCloseWaitsForThem) {

@@ -24,6 +24,7 @@
 #include "shell/plugins/credentials/credentials_plugin.hpp"
 #include "shell/shell_builder.hpp"
 #include "shell/uri_scheme.hpp"
+#include "shell/web_process_recovery.hpp"
 
 namespace tessaloom::shell {
 namespace {
@@ -82,6 +83,11 @@ class GtkShell final : public PluginHost {
                                    WebKitPolicyDecisionType type, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  // Tells the user something above the page, without blocking the window.
+  void show_notice(std::string_view text, GtkMessageType type);
 
   ShellBuilder builder_;
   AppContext context_;
@@ -91,8 +97,39 @@ class GtkShell final : public PluginHost {
   WebKitWebContext* web_context_ = nullptr;
   GtkWindow* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
+  GtkWidget* notice_bar_ = nullptr;
+  GtkWidget* notice_label_ = nullptr;
+  WebProcessRecovery recovery_;
   int exit_code_ = 0;
 };
+
+void GtkShell::show_notice(std::string_view text, GtkMessageType type) {
+  if (notice_bar_ == nullptr) return;
+  gtk_label_set_text(GTK_LABEL(notice_label_), std::string(text).c_str());
+  gtk_info_bar_set_message_type(GTK_INFO_BAR(notice_bar_), type);
+  gtk_widget_show(notice_bar_);
+}
+
+void GtkShell::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                         gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // ended on purpose
+  g_printerr("[shell] the web process ended (%s)\n",
+             reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "crashed or killed");
+  if (shell->recovery_.on_terminated(WebProcessRecovery::Clock::now()) == AfterTermination::give_up) {
+    g_printerr("[shell] not loading the page again: %s\n", std::string(kCrashLoopMessage).c_str());
+    shell->show_notice(kCrashLoopMessage, GTK_MESSAGE_ERROR);
+    return;
+  }
+  g_printerr("[shell] loading the page again\n");
+  webkit_web_view_reload(view);
+}
+
+void GtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  if (event != WEBKIT_LOAD_FINISHED || !shell->recovery_.take_reload_notice()) return;
+  shell->show_notice(kReloadedNotice, GTK_MESSAGE_WARNING);
+}
 
 Result<Channel> GtkShell::channel(const Json& argument) {
   auto id = channel_id(argument);
@@ -325,6 +362,7 @@ void GtkShell::create_window(const WindowSettings& settings) {
   }
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      static_cast<GtkShell*>(self)->web_view_ = nullptr;
+                     static_cast<GtkShell*>(self)->notice_bar_ = nullptr;
                      static_cast<GtkShell*>(self)->window_ = nullptr;
                      gtk_main_quit();
                    }),
@@ -367,7 +405,26 @@ void GtkShell::create_window(const WindowSettings& settings) {
                      return TRUE;
                    }),
                    this);
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+  g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(&GtkShell::on_web_process_terminated), this);
+  g_signal_connect(web_view_, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
+
+  // A notice bar above the page, hidden until the shell has something to tell.
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  notice_bar_ = gtk_info_bar_new();
+  gtk_info_bar_set_show_close_button(GTK_INFO_BAR(notice_bar_), TRUE);
+  notice_label_ = gtk_label_new("");
+  gtk_label_set_line_wrap(GTK_LABEL(notice_label_), TRUE);
+  gtk_label_set_xalign(GTK_LABEL(notice_label_), 0);
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(notice_bar_))), notice_label_);
+  g_signal_connect(notice_bar_, "response", G_CALLBACK(+[](GtkInfoBar* bar, gint, gpointer) {
+                     gtk_widget_hide(GTK_WIDGET(bar));
+                   }),
+                   nullptr);
+  gtk_widget_show(notice_label_);
+  gtk_widget_set_no_show_all(notice_bar_, TRUE);
+  gtk_box_pack_start(GTK_BOX(column), notice_bar_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(web_view_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), column);
 
   // "index.html" is the origin's root document; loading the root keeps the page's router at "/".
   std::string url = settings.url == "index.html" ? kAppRoot : kAppRoot + settings.url;

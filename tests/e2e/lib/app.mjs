@@ -75,6 +75,8 @@ export async function launchApp({ home = makeHome(), env = {}, program = executa
     home,
     session,
     page: new Page(session),
+    /** The process of WebKitWebDriver; the app runs as its child. */
+    driverPid: driver.pid,
     stderr: () => stderr,
     /** Closes the window the way a user does and waits for the app to end. */
     async close() {
@@ -83,7 +85,8 @@ export async function launchApp({ home = makeHome(), env = {}, program = executa
       await stop(driver);
     },
     async kill() {
-      await session.delete();
+      // The driver drops the session by itself when the page's process dies.
+      await session.delete().catch(() => {});
       await stop(driver);
     },
     cleanup() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <future>
 #include <map>
 #include <memory>
@@ -23,8 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct SqlConnection {
-  fs::path file;
+  std::string file_name;
+  ConfigFolderFn folder;                // asked on every open, so a folder that appears later is found
   std::optional<SqlDatabase> database;  // touched only by jobs on `worker`
+  std::optional<std::string> open_failure;  // why the last open failed, and where; on `worker`
   SerialWorker worker;                  // last: joined before the database closes
 };
 
@@ -57,13 +60,9 @@ class SqlPluginState {
     std::lock_guard lock(mutex_);
     auto& slot = connections_[db];
     if (!slot) {
-      auto folder = config_folder_();
-      if (!folder) {
-        connections_.erase(db);
-        return folder.failure();
-      }
       slot = std::make_shared<SqlConnection>();
-      slot->file = *folder / *name;
+      slot->file_name = *name;
+      slot->folder = config_folder_;
     }
     return slot.get();
   }
@@ -95,16 +94,33 @@ class SqlPluginState {
   std::map<std::string, std::shared_ptr<SqlConnection>> connections_;
 };
 
-// Runs on the connection's worker: makes the folder and opens the file once.
-Status ensure_open(SqlConnection& connection) {
-  if (connection.database) return success();
+Status open_file(SqlConnection& connection, const fs::path& file) {
   std::error_code error;
-  fs::create_directories(connection.file.parent_path(), error);
-  if (error || !fs::is_directory(connection.file.parent_path())) return Failure{kCouldNotCreateConfigDir};
-  auto opened = SqlDatabase::open(connection.file);
+  fs::create_directories(file.parent_path(), error);
+  if (error || !fs::is_directory(file.parent_path())) return Failure{kCouldNotCreateConfigDir};
+  auto opened = SqlDatabase::open(file);
   if (!opened) return opened.failure();
   connection.database.emplace(std::move(*opened));
   return success();
+}
+
+// Runs on the connection's worker: makes the folder and opens the file once. A failure names
+// what failed and where, and every later call on the database answers with it.
+Status ensure_open(SqlConnection& connection) {
+  if (connection.database) return success();
+  auto folder = connection.folder();
+  if (!folder) {
+    connection.open_failure = folder.error();
+    return folder.failure();
+  }
+  const fs::path file = *folder / connection.file_name;
+  auto opened = open_file(connection, file);
+  if (opened) {
+    connection.open_failure.reset();
+    return opened;
+  }
+  connection.open_failure = opened.error() + " (database file: " + file.string() + ")";
+  return Failure{*connection.open_failure};
 }
 
 std::string not_loaded(const std::string& db) { return "database " + db + " not loaded"; }
@@ -138,7 +154,7 @@ void run_statement(const std::shared_ptr<SqlPluginState>& state, PluginCall call
   if (connection == nullptr) return call.respond.reject(not_loaded(*db));
   connection->worker.post([connection, respond = call.respond, db = *db, query = std::move(*query),
                            values = std::move(values), run] {
-    if (!connection->database) return respond.reject(not_loaded(db));
+    if (!connection->database) return respond.reject(connection->open_failure.value_or(not_loaded(db)));
     auto answer = run(*connection->database, query, values);
     if (!answer) return respond.reject(answer.error());
     respond.resolve(*answer);
@@ -174,7 +190,11 @@ Status preload(const std::shared_ptr<SqlPluginState>& state, const Json& setting
     std::promise<Status> opened;
     auto result = opened.get_future();
     (*connection)->worker.post([connection = *connection, &opened] { opened.set_value(ensure_open(*connection)); });
-    if (auto status = result.get(); !status) return status;
+    // The window opens anyway: every call on this database answers with the failure instead.
+    if (auto status = result.get(); !status) {
+      std::fprintf(stderr, "tessaloom: database %s could not be opened: %s\n", entry.get_ref<const std::string&>().c_str(),
+                   status.error().c_str());
+    }
   }
   return success();
 }
