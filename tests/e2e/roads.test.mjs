@@ -4,6 +4,8 @@
 // fake model service, and the result on the node, on disk and in the gallery.
 // Then: another project and back, the window closed, the app started again on the same home, and
 // every project, node, edge, output and gallery tile as it was.
+// Then: the gallery tile dragged back onto the canvas as a Media Upload node, wired into a second
+// Image node, which runs through the edit endpoint.
 // With TESSALOOM_DOCS_SCREENSHOT set, the finished canvas is also saved there (docs/make-screenshot).
 
 import assert from "node:assert/strict";
@@ -159,4 +161,42 @@ test("another project and back, then a restart, keep every project, node, edge, 
   await page.click({ role: "button", name: "Gallery" });
   const tile = await page.find({ role: "listitem", within: { role: "list", name: "Saved generations" } });
   assert.match(await page.attribute(tile, "aria-label"), /a red fox in the snow/);
+});
+
+test("a gallery tile dragged onto the canvas feeds a second Image node, which runs through the edit endpoint", async () => {
+  const { page } = app;
+  const ids = (kind) => page.execute(`return [...document.querySelectorAll(".react-flow__node-" + arguments[0])].map((n) => n.dataset.id)`, kind);
+  await page.settled({ css: ".gallery-panel" });
+  await page.dragWithSystemPointer({ role: "listitem", within: { role: "list", name: "Saved generations" } }, { x: 560, y: 150 });
+  const [upload] = await waitFor(async () => {
+    const found = await ids("MediaUploadNode");
+    return found.length === 1 && found;
+  }, { what: "the Media Upload node from the tile" });
+  await page.press("Escape");
+  await page.waitForGone({ role: "complementary", name: "Gallery" });
+
+  // A second Image node by its key: the first, which stands at the centre, moves aside for it.
+  const [first] = await ids("ImageNode");
+  await page.drag({ css: `.react-flow__node[data-id="${first}"]` }, { x: 1060, y: 560 });
+  await page.click({ x: 450, y: 740 });
+  await page.press("i");
+  const second = await waitFor(async () => (await ids("ImageNode")).find((id) => id !== first), { what: "the second Image node" });
+  const node = { css: `.react-flow__node[data-id="${second}"]` };
+  await page.drag({ css: `.react-flow__node[data-id="${upload}"] .react-flow__handle.source` },
+    { css: `.react-flow__node[data-id="${second}"] .react-flow__handle.target[data-handleid="port:image_urls"]` });
+  await waitFor(async () => (await page.findAll({ css: ".react-flow__edge" })).length === 2, { what: "the second wire" });
+
+  await page.click(node);
+  await page.type({ role: "textbox", name: "Prompt", within: node }, `make it blue${Keys.Enter}`);
+  const submit = await waitFor(() => fake.requests.find((r) => r.method === "POST" && r.path === "/fal-ai/nano-banana-pro/edit"), {
+    what: "the edit request", timeout: 45000,
+  });
+  const input = JSON.parse(submit.body);
+  assert.equal(input.prompt, "make it blue");
+  assert.equal(input.image_urls.length, 1);
+  await waitFor(
+    () => page.execute(`const img = document.querySelector('.react-flow__node[data-id="' + arguments[0] + '"] img[alt="Generated output"]');
+      return !!img && img.naturalWidth > 0;`, second),
+    { what: "the edited picture", timeout: 45000 },
+  );
 });
