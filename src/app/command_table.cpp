@@ -1,5 +1,6 @@
 #include "app/command_table.hpp"
 
+#include "app/upload_source.hpp"
 #include "commands/copy_image_to_clipboard.hpp"
 #include "commands/media_upload_commands.hpp"
 #include "commands/replicate_commands.hpp"
@@ -18,6 +19,16 @@ const CommandRow* CommandTable::find(std::string_view name) const {
 }
 
 namespace {
+
+// Only a file the user chose or one inside the file-system scope is copied into Uploads, where
+// the window's protocols serve it.
+Result<MediaUploadResponse> copy_allowed_file_into_uploads(const CopyMediaUploadRequest& req) {
+  auto source = allowed_upload_source(req.source_path);
+  if (!source) return source.failure();
+  CopyMediaUploadRequest checked = req;
+  checked.source_path = source->string();
+  return media_upload_copy_from_path(checked);
+}
 
 Status copy_image_to_clipboard(const std::string& file_path) {
   return copy_image_file_to(file_path, shell::desktop_clipboard());
@@ -42,7 +53,7 @@ CommandTable make_command_table() {
       record_command<BeginMediaUploadRequest>("media_upload_begin", media_upload_begin),
       record_command<AppendMediaUploadChunkRequest>("media_upload_append_chunk", media_upload_append_chunk),
       record_command<FinishMediaUploadRequest>("media_upload_finish", media_upload_finish),
-      record_command<CopyMediaUploadRequest>("media_upload_copy_from_path", media_upload_copy_from_path),
+      record_command<CopyMediaUploadRequest>("media_upload_copy_from_path", copy_allowed_file_into_uploads),
       record_command<SaveOutputRequest>("save_output_to_disk", save_output_to_disk),
       record_command<DownloadAndSaveRequest>("download_and_save_output", download_and_save_output),
       record_command<SaveGenerationRequest>("save_generation_result", save_generation_result),

@@ -8,6 +8,7 @@
 #include "shell/core_plugins.hpp"
 #include "shell/gtk/g_owned.hpp"
 #include "shell/gtk/native_window.hpp"
+#include "shell/picked_paths.hpp"
 #include "shell/plugins/dialog/dialog_options.hpp"
 
 namespace tessaloom::shell {
@@ -18,8 +19,10 @@ struct PendingChooser {
   bool multiple;
 };
 
+// A path handed to the page is remembered: the user's choice lets the page copy that file.
 Json chosen_path(const char* filename) {
   if (filename == nullptr || !g_utf8_validate(filename, -1, nullptr)) return nullptr;
+  remember_picked_path(filename);
   return std::string(filename);
 }
 
