@@ -466,7 +466,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
   const togglePalette = useCallback(() => setPaletteOpen((open) => !open), []);
 
   return (
-    <div className={`canvas-page${panMode ? " pan-mode" : ""}`}>
+    <main className={`canvas-page${panMode ? " pan-mode" : ""}`}>
       <div className="canvas-wrapper" ref={wrapper} onDragOver={onDragOver} onDrop={onDrop}>
         {ready && (
           <GraphView
@@ -519,7 +519,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
           {pending && <AddNodeMenu position={pending.position} onSelect={onMenuChoice} onClose={() => setPending(null)} />}
         </>
       )}
-    </div>
+    </main>
   );
 }
 

@@ -69,7 +69,7 @@ export function Dashboard() {
         </Link>
       </nav>
 
-      <div className="dashboard-main">
+      <main className="dashboard-main">
         <header className="dashboard-header">
           <div className="dashboard-title">
             <h1>{timeOfDayGreeting()}</h1>
@@ -150,7 +150,7 @@ export function Dashboard() {
             </div>
           )}
         </div>
-      </div>
+      </main>
 
       <NewWorkflowDialog open={newDialogOpen} onOpenChange={setNewDialogOpen} onCreate={createWorkflow} />
       <DeleteWorkflowDialog
