@@ -18,7 +18,10 @@ const AXE_SOURCE = readFileSync(join(repo, "web/node_modules/axe-core/axe.min.js
  * Findings accepted on purpose: the rule, a CSS selector the offending element matches, and why.
  * Only colour contrasts that the product's palette forces belong here.
  */
-const ACCEPTED = [];
+const ACCEPTED = [
+  { rule: "color-contrast", selector: ".btn-primary", reason: "white on the accent #f3330f (3.9:1), the product's primary button colours" },
+  { rule: "color-contrast", selector: ".settings-save", reason: "the same white-on-accent primary button (Save Settings)" },
+];
 
 const accepted = (rule, matches) => ACCEPTED.some((a) => a.rule === rule && matches.includes(a.selector));
 
@@ -39,6 +42,8 @@ async function audit(page) {
 }
 
 async function assertClean(page, where) {
+  // Fades still running would be measured half-transparent.
+  await page.settled({ css: "#root" });
   const left = await audit(page);
   assert.deepEqual(left.map(({ rule, impact, target, html }) => ({ rule, impact, target, html })), [], `accessibility findings on ${where}`);
 }
@@ -94,7 +99,8 @@ describe("accessibility of each page", () => {
       project,
     );
     await app.session.navigate(`${appOrigin}/canvas`);
-    await waitFor(() => page.execute(`return document.querySelectorAll(".react-flow__node").length === arguments[0]`, NODES.length), { what: "the nodes" });
+    await waitFor(() => page.execute(`return document.querySelectorAll(".react-flow__node").length === arguments[0]`, NODES.length), { what: "the nodes" })
+      .catch(async (e) => { await page.screenshot("/tmp/a11y-canvas.png"); throw e; });
     await assertClean(page, "the canvas");
 
     await page.click({ role: "button", name: "Add Node" });

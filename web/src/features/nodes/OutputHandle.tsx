@@ -9,6 +9,7 @@ export function OutputHandle({ color }: { color: string }) {
       position={Position.Right}
       className="output-handle"
       style={{ "--output-ring": color } as CSSProperties}
+      role="img"
       aria-label="Output"
     />
   );

@@ -45,6 +45,7 @@ export function PortHandles({ ports, selected, disabledKeys }: PortHandlesProps)
               isConnectableEnd={!disabled}
               className={`port-handle${disabled ? " port-handle-disabled" : ""}`}
               style={{ top, left: -26, ...dotStyle }}
+              role="img"
               aria-label={port.label}
             />
             <span
