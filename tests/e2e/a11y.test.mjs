@@ -42,8 +42,10 @@ async function audit(page) {
 }
 
 async function assertClean(page, where) {
-  // Fades still running would be measured half-transparent.
-  await page.settled({ css: "#root" });
+  // Fades still running would be measured half-transparent; endless ones (a loading pulse) never end.
+  await waitFor(() => page.execute(`return document.getAnimations().every((a) => a.effect?.getTiming().iterations === Infinity)`), {
+    what: "the page's fades to finish",
+  });
   const left = await audit(page);
   assert.deepEqual(left.map(({ rule, impact, target, html }) => ({ rule, impact, target, html })), [], `accessibility findings on ${where}`);
 }
@@ -105,16 +107,23 @@ describe("accessibility of each page", () => {
 
     await page.click({ role: "button", name: "Add Node" });
     await page.click({ role: "button", name: /^Import Model from Fal/, within: { role: "region", name: "Add Node" } });
-    const dialog = await page.find({ role: "dialog", name: "Browse Fal Models" });
+    await page.find({ role: "dialog", name: "Browse Fal Models" });
     await waitFor(async () => (await page.findAll({ css: ".model-card-title" })).length > 0, { what: "the model cards" });
-    await page.settled(dialog);
     await assertClean(page, "the model browser");
     await page.press("Escape");
     await page.waitForGone({ role: "dialog", name: "Browse Fal Models" });
     await waitFor(async () => !(await page.execute(`return !!document.querySelector(".dialog-overlay")`)), { what: "the backdrop gone" });
 
+    // One saved result, so the gallery shows a tile (its file need not exist).
+    await page.evaluate(`const db = "sqlite:tessaloom.db";
+      await window.__TESSALOOM_IPC__.invoke("plugin:sql|execute", { db, values: [],
+        query: "CREATE TABLE IF NOT EXISTS generations (id TEXT PRIMARY KEY, file_path TEXT NOT NULL, prompt TEXT NOT NULL DEFAULT '', model_id TEXT NOT NULL DEFAULT '', workflow_json TEXT NOT NULL DEFAULT '{}', media_type TEXT NOT NULL DEFAULT 'image', created_at INTEGER NOT NULL)" });
+      await window.__TESSALOOM_IPC__.invoke("plugin:sql|execute", { db, values: [args[0], Date.now()],
+        query: "INSERT INTO generations (id, file_path, prompt, model_id, media_type, created_at) VALUES ('a11y-tile', ?1, 'a quiet harbour', 'fal-ai/nano-banana-pro', 'image', ?2)" });`,
+      join(app.home, "Documents/Tessaloom/Outputs/a11y-tile.png"));
     await page.click({ role: "button", name: "Gallery" });
-    await page.settled(await page.find({ role: "complementary", name: "Gallery" }));
+    await page.find({ role: "listitem", name: "a quiet harbour" });
+    await page.find({ role: "complementary", name: "Gallery" });
     await assertClean(page, "the gallery");
   });
 });
