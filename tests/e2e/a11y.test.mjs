@@ -1,7 +1,7 @@
 // Accessibility checks in the real window: axe-core runs against each page a user reaches (the
-// dashboard, the canvas holding one node of each kind, settings, the model browser and the
-// gallery), and no critical or serious finding may remain except the few colour contrasts that
-// the product's own palette sets, listed below with their reason.
+// dashboard, the canvas holding one node of each kind with its parameter panel, settings, the
+// model browser and the gallery), and no critical or serious finding may remain except the few
+// colour contrasts that the product's own palette sets, listed below with their reason.
 
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -52,7 +52,7 @@ async function assertClean(page, where) {
 
 const common = { runState: "idle", progress: 0, errorMessage: null };
 const generation = { inputs: { prompt: "" }, lastSavedPath: null };
-const at = (id, type, x, data) => ({ id, type, position: { x, y: 40 }, data: { kind: type, ...common, ...data } });
+const at = (id, type, x, data) => ({ id, type, position: { x, y: 40 }, selected: type === "ImageNode", data: { kind: type, ...common, ...data } });
 const NODES = [
   at("image", "ImageNode", 0, { title: "Image", outputType: "image", model: { provider: "fal", id: "fal-ai/nano-banana-pro" }, ...generation, lastOutputUrl: null }),
   at("video", "VideoNode", 420, { title: "Video", outputType: "video", model: { provider: "fal", id: "fal-ai/kling-video/o3/standard/text-to-video" },
@@ -101,8 +101,9 @@ describe("accessibility of each page", () => {
       project,
     );
     await app.session.navigate(`${appOrigin}/canvas`);
-    await waitFor(() => page.execute(`return document.querySelectorAll(".react-flow__node").length === arguments[0]`, NODES.length), { what: "the nodes" })
-      .catch(async (e) => { await page.screenshot("/tmp/a11y-canvas.png"); throw e; });
+    await waitFor(() => page.execute(`return document.querySelectorAll(".react-flow__node").length === arguments[0]`, NODES.length), { what: "the nodes" });
+    // The selected Image node brings up the parameter panel, audited with the canvas.
+    await page.find({ role: "region", name: "Parameters" });
     await assertClean(page, "the canvas");
 
     await page.click({ role: "button", name: "Add Node" });
