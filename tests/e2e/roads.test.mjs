@@ -6,6 +6,8 @@
 // every project, node, edge, output and gallery tile as it was.
 // Then: the gallery tile dragged back onto the canvas as a Media Upload node, wired into a second
 // Image node, which runs through the edit endpoint.
+// Then: a Text node in LLM mode with the picture wired runs through the vision route and shows
+// its answer as Markdown.
 // With TESSALOOM_DOCS_SCREENSHOT set, the finished canvas is also saved there (docs/make-screenshot).
 
 import assert from "node:assert/strict";
@@ -199,4 +201,50 @@ test("a gallery tile dragged onto the canvas feeds a second Image node, which ru
       return !!img && img.naturalWidth > 0;`, second),
     { what: "the edited picture", timeout: 45000 },
   );
+});
+
+test("a Text node in LLM mode with a picture wired runs through the vision route and shows Markdown", async () => {
+  const { page } = app;
+  const ids = (kind) => page.execute(`return [...document.querySelectorAll(".react-flow__node-" + arguments[0])].map((n) => n.dataset.id)`, kind);
+  const byId = (id) => ({ css: `.react-flow__node[data-id="${id}"]` });
+  // Make room at the centre, where new nodes go.
+  const images = await ids("ImageNode");
+  const centre = await page.execute(`
+    const w = innerWidth / 2, h = innerHeight / 2;
+    const n = [...document.querySelectorAll(".react-flow__node-ImageNode")].find((e) => {
+      const r = e.getBoundingClientRect(); return r.left < w && r.right > w && r.top < h && r.bottom > h; });
+    return n ? n.dataset.id : null;`);
+  if (centre) await page.drag(byId(centre), { x: 1060, y: 250 });
+  const [upload] = await ids("MediaUploadNode");
+  const texts = await ids("TextNode");
+
+  await page.click({ role: "button", name: "Add Node" });
+  await page.type({ role: "textbox", name: "Search nodes" }, "text");
+  await page.click({ role: "button", name: /^Text\b/, within: { role: "region", name: "Add Node" } });
+  const llm = await waitFor(async () => (await ids("TextNode")).find((id) => !texts.includes(id)), { what: "the LLM Text node" });
+  await page.drag({ css: `.react-flow__node[data-id="${upload}"] .react-flow__handle.source` },
+    { css: `.react-flow__node[data-id="${llm}"] .react-flow__handle.target[data-handleid^="port:image"]` });
+  await waitFor(async () => (await page.findAll({ css: ".react-flow__edge" })).length === 3, { what: "the picture wired in" });
+
+  await page.click({ at: byId(llm), x: 0, y: 0 });
+  await page.type({ role: "textbox", name: "Prompt", within: byId(llm) }, `Describe it in **bold**${Keys.Enter}`);
+  const submit = await waitFor(() => fake.requests.find((r) => r.method === "POST" && r.path === "/openrouter/router/vision"), {
+    what: "the vision request", timeout: 45000,
+  });
+  const input = JSON.parse(submit.body);
+  assert.equal(input.prompt, "Describe it in **bold**");
+  // The node shows the answer's text; its full-screen viewer draws it as Markdown.
+  await waitFor(
+    () => page.execute(`return document.querySelector('.react-flow__node[data-id="' + arguments[0] + '"] .text-node-output')?.textContent`, llm)
+      .then((text) => text === "Echo: Describe it in **bold**"),
+    { what: "the answer on the node", timeout: 45000 },
+  );
+  // The wire into the node may cross its corner button, so reach it from the keyboard.
+  await page.hover(byId(llm));
+  const fullscreen = await page.find({ role: "button", name: "Fullscreen", within: byId(llm) });
+  await page.execute(`arguments[0].focus()`, fullscreen);
+  await page.press("Enter");
+  const strong = await page.find({ css: ".markdown-prose strong", within: { role: "dialog" } });
+  assert.equal(await page.text(strong), "bold");
+  assert.ok(images.length >= 2);
 });
