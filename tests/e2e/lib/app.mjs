@@ -2,7 +2,7 @@
 // temporary folder, and hands the tests a WebDriver session on its window.
 
 import { spawn } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -80,20 +80,60 @@ export async function launchApp({ home = makeHome(), env = {}, program = executa
     stderr: () => stderr,
     /** Closes the window the way a user does and waits for the app to end. */
     async close() {
+      const programs = childrenOf(driver.pid);
       await session.closeWindow().catch(() => {});
       await session.delete();
       await stop(driver);
+      // A program still running after a close would hold the test's pipes open for ever.
+      await endAll(programs, 10000);
     },
     async kill() {
+      const programs = childrenOf(driver.pid);
       // The driver drops the session by itself when the page's process dies.
       await session.delete().catch(() => {});
       await stop(driver);
+      await endAll(programs, 0);
     },
     cleanup() {
       rmSync(home, { recursive: true, force: true });
     },
   };
   return app;
+}
+
+/** Processes whose parent is `pid` (the programs a driver started). */
+function childrenOf(pid) {
+  const found = [];
+  for (const name of readdirSync("/proc").filter((entry) => /^\d+$/.test(entry))) {
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      if (Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]) === pid) found.push(Number(name));
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return found;
+}
+
+/** Waits up to `graceMs` for the processes to end on their own, then kills what is left. */
+async function endAll(pids, graceMs) {
+  const alive = (pid) => {
+    try {
+      process.kill(pid, 0);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  const end = Date.now() + graceMs;
+  while (Date.now() < end && pids.some(alive)) await new Promise((r) => setTimeout(r, 100));
+  for (const pid of pids.filter(alive)) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // ended meanwhile
+    }
+  }
 }
 
 function stop(child) {
