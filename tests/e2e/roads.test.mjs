@@ -8,6 +8,9 @@
 // Image node, which runs through the edit endpoint.
 // Then: a Text node in LLM mode with the picture wired runs through the vision route and shows
 // its answer as Markdown.
+// Then: an Audio node on a voice-cloning model, chosen in the model browser, runs and its voice
+// is saved under a name; the voice is in Settings → Voice Library and, in a workflow of an older
+// version with a Replicate speech model, in the parameter panel's voice picker, chosen by keyboard.
 // With TESSALOOM_DOCS_SCREENSHOT set, the finished canvas is also saved there (docs/make-screenshot).
 
 import assert from "node:assert/strict";
@@ -32,7 +35,7 @@ function localDay(date = new Date()) {
 let fake;
 let keyring;
 let app;
-const appEnv = () => ({ TESSALOOM_FAL_ORIGIN: fake.origin, ...keyring.env });
+const appEnv = () => ({ TESSALOOM_FAL_ORIGIN: fake.origin, TESSALOOM_REPLICATE_API_BASE: `${fake.origin}/replicate/v1`, ...keyring.env });
 
 /** What the open canvas shows of the main road's workflow. */
 const shownWorkflow = (page) =>
@@ -50,7 +53,8 @@ before(async () => {
   keyring = await startKeyring();
   app = await launchApp({ env: appEnv() });
   // The key is already in the keyring, as after the settings page saved it.
-  await app.page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" });`);
+  await app.page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" });
+    await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "replicate", key: "r8_e2e" });`);
   await app.session.navigate("tessaloom://localhost/");
 });
 
@@ -247,4 +251,102 @@ test("a Text node in LLM mode with a picture wired runs through the vision route
   const strong = await page.find({ css: ".markdown-prose strong", within: { role: "dialog" } });
   assert.equal(await page.text(strong), "bold");
   assert.ok(images.length >= 2);
+});
+
+test("a voice-cloning run saves a voice that the voice library and the voice picker then offer", async () => {
+  const { page } = app;
+  const ids = (kind) => page.execute(`return [...document.querySelectorAll(".react-flow__node-" + arguments[0])].map((n) => n.dataset.id)`, kind);
+  const byId = (id) => ({ css: `.react-flow__node[data-id="${id}"]` });
+
+  // The Markdown viewer of the walk before is still open.
+  await page.press("Escape");
+  await page.waitForGone({ role: "dialog" });
+  await waitFor(async () => !(await page.execute(`return !!document.querySelector(".dialog-overlay")`)), { what: "the backdrop gone" });
+
+  // A new project holding one Audio node from the palette.
+  await page.click({ role: "button", name: "Project menu" });
+  await page.click({ role: "menuitem", name: "New project" });
+  await waitFor(async () => (await page.findAll({ css: ".react-flow__node" })).length === 0, { what: "the empty project" });
+  await page.click({ role: "button", name: "Add Node" });
+  await page.type({ role: "textbox", name: "Search nodes" }, "audio");
+  await page.click({ role: "button", name: /^Audio\b/, within: { role: "region", name: "Add Node" } });
+  const [audio] = await waitFor(async () => {
+    const found = await ids("AudioNode");
+    return found.length === 1 && found;
+  }, { what: "the Audio node" });
+  const node = byId(audio);
+
+  // Its model menu, then the browser, by keyboard: the voice-cloning model.
+  await page.click({ at: node, x: 0, y: 0 });
+  const menu = await page.find({ role: "button", name: "Model", within: node });
+  await page.execute(`arguments[0].focus()`, menu);
+  await page.press("Enter");
+  await page.find({ role: "menuitem", name: "Browse Fal Models" });
+  await page.press("End");
+  await page.press("Enter");
+  await page.find({ role: "dialog", name: "Browse Fal Audio Models" });
+  await page.type({ role: "searchbox", name: "Search audio models…" }, "voice cloning");
+  const card = await page.find({ role: "button", name: /fal-ai\/minimax\/voice-cloning/ });
+  await page.execute(`arguments[0].focus()`, card);
+  await page.press("Enter");
+  await page.waitForGone({ role: "dialog", name: "Browse Fal Audio Models" });
+  await waitFor(async () => !(await page.execute(`return !!document.querySelector(".dialog-overlay")`)), { what: "the backdrop gone" });
+  await page.find({ text: "fal-ai/minimax/voice-cloning", within: { role: "region", name: "Parameters" } });
+
+  await page.type({ role: "textbox", name: "Prompt", within: node }, `Hello from my own voice${Keys.Enter}`);
+  const submit = await waitFor(() => fake.requests.find((r) => r.method === "POST" && r.path === "/fal-ai/minimax/voice-cloning"), {
+    what: "the voice-cloning request", timeout: 45000,
+  });
+  assert.equal(JSON.parse(submit.body).prompt, "Hello from my own voice");
+
+  // The captured voice, saved under a name in the node's dialog.
+  const strip = { css: ".voice-id-strip", within: node };
+  await page.find(strip, { timeout: 45000 });
+  const voiceId = await page.text({ css: ".voice-id-value", within: node });
+  assert.match(voiceId, /^clone-[0-9a-f]{8}$/);
+  await page.click({ role: "button", name: "Save", within: node });
+  const dialog = await page.find({ role: "dialog", name: "Save Voice" });
+  assert.equal(await page.property({ role: "textbox", name: "Voice Name", within: dialog }, "value"), `Voice ${voiceId.slice(0, 6)}`);
+  await page.clear({ role: "textbox", name: "Voice Name", within: dialog });
+  await page.type({ role: "textbox", name: "Voice Name", within: dialog }, "  Narrator  ");
+  await page.click({ role: "button", name: "Save Voice" });
+  await page.waitForGone({ role: "dialog", name: "Save Voice" });
+  await page.find({ text: "Saved: Narrator", within: node });
+
+  // Settings → Voice Library lists it.
+  await page.click({ role: "button", name: "Settings" });
+  await page.waitForPath("/settings");
+  await page.click({ role: "button", name: "Voice Library" });
+  const name = await page.find({ role: "textbox", name: "Voice name" });
+  assert.equal(await page.property(name, "value"), "Narrator");
+  assert.ok(await page.exists({ text: voiceId }));
+
+  // A workflow from an older version, on a Replicate speech model, as it was stored then.
+  await page.execute(`
+    const stored = JSON.parse(localStorage.getItem("tessaloom-projects"));
+    stored.state.projects.push({ id: "older-narration", name: "Older narration", createdAt: 1, lastModified: 1, edges: [],
+      viewport: { x: 0, y: 0, zoom: 1 },
+      nodes: [{ id: "speech", type: "AudioNode", position: { x: 120, y: 120 }, data: { kind: "AudioNode", title: "Audio", outputType: "audio",
+        model: { owner: "minimax", name: "speech-02-hd", version: "latest" }, inputs: { text: "Good evening" },
+        runState: "idle", progress: 0, errorMessage: null, lastOutputUrl: null, lastSavedPath: null } }] });
+    localStorage.setItem("tessaloom-projects", JSON.stringify(stored));`);
+  await app.session.navigate("tessaloom://localhost/");
+  await page.click({ role: "button", name: "Open Older narration" });
+  await page.waitForPath("/canvas");
+  await page.click({ at: byId("speech"), x: 0, y: 0 });
+  const panel = { role: "region", name: "Parameters" };
+  const field = await page.find({ role: "textbox", name: "Voice ID", within: panel }, { timeout: 30000 });
+  assert.ok(fake.requests.some((r) => r.method === "GET" && r.path === "/replicate/v1/models/minimax/speech-02-hd"), "the schema came from Replicate");
+
+  // From the field, Tab reaches the saved-voices menu; arrows and Enter choose the voice.
+  await page.execute(`arguments[0].focus()`, field);
+  await page.press("Tab");
+  assert.ok(await page.isFocused({ role: "button", name: "Saved voices", within: panel }));
+  await page.press("Enter");
+  await page.find({ role: "menuitemradio", name: /^Narrator/ });
+  await page.press("ArrowDown");
+  await page.press("Enter");
+  await waitFor(async () => (await page.property({ role: "textbox", name: "Voice ID", within: panel }, "value")) === voiceId, {
+    what: "the chosen voice in the field",
+  });
 });

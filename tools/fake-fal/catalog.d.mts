@@ -4,3 +4,4 @@ export type FakeModelEntry = {
   openapi: Record<string, unknown>;
 };
 export function defaultCatalog(): FakeModelEntry[];
+export function replicateModel(owner: string, name: string): Record<string, unknown> | undefined;

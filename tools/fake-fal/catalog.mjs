@@ -138,6 +138,34 @@ function speechDoc() {
   };
 }
 
+/** A voice-cloning model: a sample and a text in, the cloned voice's id and a spoken sample out. */
+function voiceCloningDoc() {
+  const id = "fal-ai/minimax/voice-cloning";
+  return {
+    openapi: "3.0.4",
+    info: { title: id, version: "1.0.0" },
+    components: {
+      schemas: {
+        QueueStatus: queueStatusSchema,
+        Input: {
+          type: "object",
+          properties: {
+            prompt: { type: "string", title: "Text" },
+            audio_url: { type: "string", title: "Voice Sample" },
+            noise_reduction: { type: "boolean", default: false },
+          },
+          required: ["prompt"],
+        },
+        Output: {
+          type: "object",
+          properties: { custom_voice_id: { type: "string" }, audio: { type: "object", properties: { url: { type: "string" } } } },
+        },
+      },
+    },
+    paths: queuePaths(id, "Input", "Output"),
+  };
+}
+
 function entry(endpointId, category, displayName, openapi) {
   return {
     endpoint_id: endpointId,
@@ -163,8 +191,38 @@ export function defaultCatalog() {
     entry("fal-ai/nano-banana-pro/edit", "image-to-image", "Nano Banana Pro Edit", imageModelDoc("fal-ai/nano-banana-pro/edit", { withImages: true })),
     entry("fal-ai/kling-video/o3/standard/text-to-video", "text-to-video", "Kling 3.0 Standard", videoDoc()),
     entry("fal-ai/minimax/speech-2.8-hd", "text-to-speech", "MiniMax Speech 2.8 HD", speechDoc()),
+    entry("fal-ai/minimax/voice-cloning", "text-to-speech", "MiniMax Voice Cloning", voiceCloningDoc()),
     entry("fal-ai/broken-schema", "text-to-image", "Broken Schema", {
       error: { code: "expansion_failed", message: "schema could not be generated" },
     }),
   ];
+}
+
+/** What the fake Replicate API knows of a model: its latest version with the version's OpenAPI document. */
+export function replicateModel(owner, name) {
+  if (owner !== "minimax" || !name.startsWith("speech")) return undefined;
+  const properties = {
+    text: { type: "string", title: "Text", "x-order": 0 },
+    voice_id: { type: "string", title: "Voice Id", default: "Wise_Woman", "x-order": 1 },
+    speed: { type: "number", title: "Speed", minimum: 0.5, maximum: 2, default: 1, "x-order": 2 },
+  };
+  return {
+    url: `https://replicate.invalid/${owner}/${name}`,
+    owner,
+    name,
+    description: `${owner}/${name} on the fake service.`,
+    latest_version: {
+      id: "f0a1e2d3c4b5a697887766554433221100ffeeddccbbaa99887766554433221",
+      openapi_schema: {
+        openapi: "3.0.2",
+        info: { title: "Cog", version: "0.1.0" },
+        components: {
+          schemas: {
+            Input: { type: "object", title: "Input", properties, required: ["text"] },
+            Output: { type: "string", format: "uri", title: "Output" },
+          },
+        },
+      },
+    },
+  };
 }

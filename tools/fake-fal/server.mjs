@@ -11,6 +11,8 @@
 //                        submit/result are {status, content_type?, body}
 //   POST   /__models     {models: [...]} replaces the model list
 //   POST   /__reset      back to the built-in scenarios and models, no requests
+// Replicate's model API is faked under /replicate/v1 (GET models/<owner>/<name>, with a
+// "Bearer" key): point the app's Replicate API base there.
 // In-process tests may also serve their own media files with `addMedia(name, type, bytes)`.
 //
 // Run: node tools/fake-fal/server.mjs [--port N]; prints the port on stdout.
@@ -18,7 +20,7 @@ import http from "node:http";
 import { Buffer } from "node:buffer";
 import { randomUUID } from "node:crypto";
 import { pathToFileURL } from "node:url";
-import { defaultCatalog } from "./catalog.mjs";
+import { defaultCatalog, replicateModel } from "./catalog.mjs";
 import { mediaFor } from "./media.mjs";
 
 /** The key the fake refuses, so tests can reach the service's 401 path. */
@@ -64,6 +66,9 @@ function builtInScenarios() {
 function defaultOutput(endpointId, input, origin, requestId) {
   const id = endpointId.toLowerCase();
   const media = (ext) => `${origin}/media/${requestId}.${ext}`;
+  if (id.includes("voice-cloning")) {
+    return { voice_id: `clone-${requestId.slice(0, 8)}`, audio: { url: media("wav"), content_type: "audio/wav" } };
+  }
   if (id.includes("router") || id.includes("/text") || id.startsWith("fake/text")) {
     const prompt = typeof input?.prompt === "string" ? input.prompt : "";
     return { output: `Echo: ${prompt}`, usage: { prompt_tokens: 1, completion_tokens: 2 } };
@@ -223,6 +228,8 @@ export class FakeFal {
     if ((req.method === "GET" || req.method === "HEAD") && path.startsWith("/files/")) return this.#storedFile(req, res, path);
     if (req.method === "PUT" && path.startsWith("/uploads/")) return this.#receiveUpload(req, res, path, body);
 
+    if (path.startsWith("/replicate/v1/")) return this.#replicate(req, res, path.slice("/replicate/v1".length));
+
     const auth = this.#checkAuth(req);
     if (auth) return this.#send(req, res, auth.status, auth.body);
 
@@ -248,6 +255,15 @@ export class FakeFal {
     }
     if (header.slice(4) === REJECTED_KEY) return { status: 401, body: { detail: "Invalid API key" } };
     return undefined;
+  }
+
+  #replicate(req, res, path) {
+    const header = req.headers.authorization ?? "";
+    if (!header.startsWith("Bearer ") || header.length === 7) return this.#send(req, res, 401, { detail: "Unauthenticated" });
+    const model = /^\/models\/([^/]+)\/([^/]+)$/.exec(path);
+    const found = req.method === "GET" && model ? replicateModel(decodeURIComponent(model[1]), decodeURIComponent(model[2])) : undefined;
+    if (!found) return this.#send(req, res, 404, { detail: "Not found." });
+    return this.#send(req, res, 200, found);
   }
 
   #control(req, res, path, body) {
