@@ -1,6 +1,7 @@
 // The update road through the real window: an installed copy of the app finds a signed update
 // on a loopback feed, shows it with its notes, downloads it with progress, replaces itself and
-// restarts from its installed path into the new version.
+// restarts from its installed path into the new version, with the open project, its nodes and its
+// wire as they were.
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -96,6 +97,13 @@ after(async () => {
 const dialog = { role: "dialog", name: /^Update available/ };
 const updateButton = { role: "button", name: /^(Update now|Updating…)$/, within: dialog };
 
+/** The open canvas: node kinds with their ids, and wires, as drawn. */
+const shownCanvas = (page) =>
+  page.execute(`return {
+    nodes: [...document.querySelectorAll(".react-flow__node")].map((n) => n.dataset.id + " " + [...n.classList].find((c) => /^react-flow__node-[A-Z]/.test(c))).sort(),
+    edges: [...document.querySelectorAll(".react-flow__edge")].map((e) => e.dataset.id ?? e.getAttribute("data-testid")).sort(),
+  }`);
+
 /** What the update dialog shows. */
 async function dialogState(page) {
   return {
@@ -124,6 +132,23 @@ test("finds, shows, downloads and installs an update, then restarts into the new
   await page.click({ role: "button", name: "New" });
   await page.type({ role: "textbox", name: "Workflow name" }, `Release day${Keys.Enter}`);
   await page.waitForPath("/canvas");
+  // Work in progress: a Text node from the palette wired into an Image node made by its key.
+  await page.click({ role: "button", name: "Add Node" });
+  await page.type({ role: "textbox", name: "Search nodes" }, "text");
+  await page.click({ role: "button", name: /^Text\b/, within: { role: "region", name: "Add Node" } });
+  await page.find({ css: ".react-flow__node-TextNode" });
+  await page.settled({ css: ".react-flow__node-TextNode" });
+  const text = await page.rect({ css: ".react-flow__node-TextNode" });
+  await page.drag({ at: { css: ".react-flow__node-TextNode" }, x: -text.width / 2 + 40, y: -text.height / 2 + 12 }, { x: 120, y: 220 });
+  await page.click({ x: 700, y: 120 });
+  await page.press("i");
+  await page.drag({ css: ".react-flow__node-TextNode .react-flow__handle.source" },
+    { css: '.react-flow__node-ImageNode .react-flow__handle.target[data-handleid="port:prompt"]' });
+  const beforeUpdate = await waitFor(async () => {
+    const shown = await shownCanvas(page);
+    return shown.nodes.length === 2 && shown.edges.length === 1 && shown;
+  }, { what: "the two nodes and their wire" });
+  await page.find({ text: "Saved" });
   await page.click({ role: "button", name: "Update available" });
   await page.find(dialog);
   const offered = await dialogState(page);
@@ -171,6 +196,14 @@ test("finds, shows, downloads and installs an update, then restarts into the new
   assert.equal(await updated.session.evaluate(`return window.__TESSALOOM_IPC__.invoke("plugin:app|version", {})`), "0.2.0");
   const announcement = await updated.page.find({ role: "listitem", within: { role: "region", name: "Notifications (F8)" } });
   assert.match(await updated.page.text(announcement), /Updated to v0\.2\.0 See what's new in this release\. View changelog/);
+  // The project is still there, as it was.
+  await updated.page.click({ role: "button", name: "Open Release day" });
+  await updated.page.waitForPath("/canvas");
+  const after = await waitFor(async () => {
+    const shown = await shownCanvas(updated.page);
+    return shown.nodes.length === 2 && shown.edges.length === 1 && shown;
+  }, { what: "the project after the update" });
+  assert.deepEqual(after, beforeUpdate);
   // Nothing newer than itself is offered any more.
   assert.equal(await updated.session.evaluate(`return window.__TESSALOOM_IPC__.invoke("plugin:updater|check", {})`), null);
 });
