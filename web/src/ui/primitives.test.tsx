@@ -202,4 +202,54 @@ describe("toasts", () => {
       vi.useRealTimers();
     }
   });
+
+  it("leave Escape to an open dialog unless focus is in a toast, where Escape dismisses that toast", async () => {
+    const user = userEvent.setup();
+    function EditPrompt() {
+      const [open, setOpen] = useState(true);
+      return (
+        <ModalDialog open={open} onOpenChange={setOpen}>
+          <ModalDialogContent>
+            <ModalDialogTitle>Edit Prompt</ModalDialogTitle>
+            <input aria-label="Prompt" />
+          </ModalDialogContent>
+        </ModalDialog>
+      );
+    }
+    renderInRoot(
+      <>
+        <Toaster />
+        <EditPrompt />
+      </>,
+    );
+    await user.click(screen.getByRole("textbox", { name: "Prompt" }));
+    // A run finishes while the dialog is open.
+    act(() => void toast.success("Saved", { description: "output.png", duration: 60_000 }));
+    await user.keyboard("{Escape}");
+    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(useToastStore.getState().toasts).toHaveLength(1);
+
+    act(() => screen.getByText("output.png").closest("li")!.focus());
+    await user.keyboard("{Escape}");
+    expect(useToastStore.getState().toasts).toHaveLength(0);
+    // Focus stays in the area rather than falling to the page.
+    expect(screen.getByRole("region", { name: "Notifications (F8)" }).contains(document.activeElement)).toBe(true);
+  });
+
+  it("are dismissed by a swipe to the right, not by a short one, and F8 focuses their area", () => {
+    renderInRoot(<Toaster />);
+    act(() => void toast.error("Copy Failed", { duration: 60_000 }));
+    const item = screen.getByText("Copy Failed").closest("li")!;
+    fireEvent.pointerDown(item, { button: 0, clientX: 100, pointerId: 1 });
+    fireEvent.pointerMove(item, { clientX: 120, pointerId: 1 });
+    fireEvent.pointerUp(item, { clientX: 120, pointerId: 1 });
+    expect(useToastStore.getState().toasts).toHaveLength(1);
+    fireEvent.pointerDown(item, { button: 0, clientX: 100, pointerId: 1 });
+    fireEvent.pointerMove(item, { clientX: 180, pointerId: 1 });
+    fireEvent.pointerUp(item, { clientX: 180, pointerId: 1 });
+    expect(useToastStore.getState().toasts).toHaveLength(0);
+
+    fireEvent.keyDown(document.body, { key: "F8" });
+    expect(screen.getByRole("region", { name: "Notifications (F8)" }).contains(document.activeElement)).toBe(true);
+  });
 });
