@@ -32,11 +32,12 @@ import {
 } from "../../core/graph";
 import { UndoHistory } from "../../core/history/undoHistory";
 import { resolveModelConfig, type ModelRef } from "../../core/models";
+import { readGenerationPayload } from "../gallery";
 import { useProjectsStore, useWorkflowStore } from "../projects";
 import { AddNodeMenu } from "./AddNodeMenu";
 import { CanvasToolbar, FIT_PADDING, type CanvasTool } from "./CanvasToolbar";
 import { connectionPortType, kindForOutputType, planInputDrop, planMenuEdge } from "./connectionPlanning";
-import { dropFileName, dropMediaKind, dropMimeType, readGenerationPayload } from "./dropPayload";
+import { dropFileName, dropMediaKind, dropMimeType } from "./dropPayload";
 import { findSavedGeneration } from "./savedGeneration";
 import { LeftRail } from "./LeftRail";
 import { NodePalette } from "./NodePalette";

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { initialNodeData, type NodeData, type WorkflowNode } from "../../core/graph";
 import { connectionPortType, kindForOutputType, planInputDrop, planMenuEdge } from "./connectionPlanning";
-import { dropFileName, dropMediaKind, dropMimeType, readGenerationPayload, type DropData } from "./dropPayload";
+import { readGenerationPayload } from "../gallery";
+import { dropFileName, dropMediaKind, dropMimeType } from "./dropPayload";
 import { edgeColor, sourceKindColor } from "./edgeColors";
 import { filterPalette } from "./palette";
 import { isKeyForPage, shortcutFor, type KeyPress } from "./shortcuts";
@@ -55,9 +56,9 @@ describe("connection planning", () => {
   });
 });
 
-const drop = (items: Record<string, string>): DropData => ({
+const drop = (items: Record<string, string>) => ({
   types: Object.keys(items),
-  getData: (type) => items[type] ?? "",
+  getData: (type: string) => items[type] ?? "",
 });
 const record = { id: "g1", filePath: "/home/u/Documents/Tessaloom/Outputs/a.MOV", mediaType: "video" };
 
@@ -71,7 +72,9 @@ describe("drop payload", () => {
     ["JSON that names no file", { "application/tessaloom-generation": JSON.stringify({ id: "g1" }) }, undefined],
     ["no data", {}, undefined],
   ])("%s", (_name, items, expected) => {
-    expect(readGenerationPayload(drop(items))).toEqual(expected);
+    const read = readGenerationPayload(drop(items));
+    if (expected) expect(read).toMatchObject(expected);
+    else expect(read).toBeUndefined();
   });
 
   it.each([

@@ -1,43 +1,9 @@
-// What a drop on the canvas carries: a saved generation dragged from the gallery, in its own
-// MIME type or as prefixed text. Everything here is outside input and read defensively.
-
-export const GENERATION_MIME = "application/tessaloom-generation";
-export const GENERATION_TEXT_PREFIX = "tessaloom-generation:";
+// What a gallery drop on the canvas becomes: the node's media kind, file name and MIME type. The
+// drop's payload itself is the gallery's to read (readGenerationPayload in features/gallery).
+import type { GenerationPayload as GalleryPayload } from "../gallery";
 
 /** The members of a gallery record that a drop uses. */
-export interface GenerationPayload {
-  id: string;
-  filePath: string;
-  mediaType: string;
-}
-
-export interface DropData {
-  readonly types: readonly string[];
-  getData(format: string): string;
-}
-
-function asPayload(value: unknown): GenerationPayload | undefined {
-  if (typeof value !== "object" || value === null) return undefined;
-  const { id, filePath, mediaType } = value as Record<string, unknown>;
-  if (typeof id !== "string" || !id || typeof filePath !== "string" || !filePath) return undefined;
-  return { id, filePath, mediaType: typeof mediaType === "string" ? mediaType : "image" };
-}
-
-function parse(text: string): GenerationPayload | undefined {
-  try {
-    return asPayload(JSON.parse(text));
-  } catch {
-    return undefined;
-  }
-}
-
-/** The record a drop names, or none. A broken typed form is final: the text form is not tried. */
-export function readGenerationPayload(data: DropData): GenerationPayload | undefined {
-  if (data.types.includes(GENERATION_MIME)) return parse(data.getData(GENERATION_MIME));
-  const text = data.types.includes("text/plain") ? data.getData("text/plain") : "";
-  if (!text.startsWith(GENERATION_TEXT_PREFIX)) return undefined;
-  return parse(text.slice(text.indexOf(GENERATION_TEXT_PREFIX) + GENERATION_TEXT_PREFIX.length));
-}
+export type GenerationPayload = Pick<GalleryPayload, "id" | "filePath" | "mediaType">;
 
 export type DropMediaKind = "image" | "video" | "audio";
 
