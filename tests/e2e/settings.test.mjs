@@ -1,13 +1,15 @@
 // The settings page in the real window: a key typed there goes to the Secret Service (GNOME
 // Keyring on a private bus), the dashboard's key notice is gone, and the key is read back from
-// the keyring after a restart. The key never reaches the app's files in the clear.
+// the keyring after a restart. The key never reaches the app's files in the clear. A keyring
+// that never answers makes the page say so within seconds; one that asks the user a question
+// makes the page say it waits for the keyring until the user has answered.
 
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { appOrigin, launchApp, makeHome } from "./lib/app.mjs";
-import { startKeyring } from "./lib/keyring.mjs";
+import { startFakeSecretService, startKeyring } from "./lib/keyring.mjs";
 
 const KEY = "e2e-1234abcd:5678ef";
 const NOTICE = { text: "Add your Fal.ai API key to start generating" };
@@ -65,5 +67,54 @@ describe("the settings page", () => {
     assert.equal(await page.evaluate(`return await window.__TESSALOOM_IPC__.invoke("plugin:credentials|get", { provider: "fal" })`), KEY);
     // Nothing the app wrote below its folders holds the key in the clear.
     for (const dir of ["config", "data"]) assert.ok(!filesBelow(join(home, dir)).some((f) => f.includes(KEY)), `key found below ${dir}`);
+  });
+});
+
+describe("the settings page with a keyring that does not simply answer", () => {
+  let service;
+  let app;
+  after(async () => {
+    await app?.kill();
+    app?.cleanup();
+    service?.stop();
+  });
+
+  async function openSettingsAndSave(key) {
+    const page = app.page;
+    await page.click({ role: "button", name: "Add Key" });
+    await page.waitForPath("/settings");
+    await page.type({ label: "Fal.ai API Key" }, key);
+    await page.click({ role: "button", name: "Save Settings" });
+    return page;
+  }
+
+  test("a keyring that never answers: the page says the key was not stored within seconds, and keeps it for this run", async () => {
+    service = await startFakeSecretService("silent");
+    app = await launchApp({ env: service.env });
+    const started = Date.now();
+    const page = await openSettingsAndSave("e2e-unheard-key");
+    const alert = await page.find({ role: "alert" }, { timeout: 12000 });
+    assert.ok(Date.now() - started < 12000);
+    assert.match(await page.text(alert), /Could not store the key in the system keyring/);
+    await page.screenshot("/tmp/tessaloom-e2e-keyring-silent.png");
+    assert.equal(await page.property({ label: "Fal.ai API Key" }, "value"), "e2e-unheard-key");
+    await app.kill();
+    app.cleanup();
+    service.stop();
+    app = service = undefined;
+  });
+
+  test("a keyring that asks the user: the page says it waits for the keyring until the user answers", async () => {
+    service = await startFakeSecretService("prompting");
+    app = await launchApp({ env: service.env });
+    const page = await openSettingsAndSave("e2e-asked-key");
+    const waiting = { text: "Waiting for the system keyring… Answer its window to continue." };
+    await page.find(waiting);
+    assert.ok(await page.exists({ role: "button", name: "Saving…" }));
+    await page.screenshot("/tmp/tessaloom-e2e-keyring-waiting.png");
+    service.answer("unlock");
+    await page.find({ role: "button", name: "Saved" });
+    assert.equal(await page.exists(waiting), false);
+    assert.equal(await page.evaluate(`return await window.__TESSALOOM_IPC__.invoke("plugin:credentials|get", { provider: "fal" })`), "e2e-asked-key");
   });
 });

@@ -1,10 +1,14 @@
 // The credentials plug-in over a fake store, and the Secret Service store against a real
-// GNOME Keyring and against a bus with no Secret Service (run by secret_service_env.sh).
+// GNOME Keyring, a bus with no Secret Service, no bus at all, a service that never answers and
+// a stand-in service that asks the user (run by secret_service_env.sh).
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,23 +27,27 @@ using shell::PluginReply;
 
 class FakeStore : public CredentialStore {
  public:
-  Result<std::optional<std::string>> get(const std::string& provider) override {
+  Result<std::optional<std::string>> get(const std::string& provider, const WaitingForUserFn& waiting) override {
+    if (asks_user && waiting) waiting();
     if (broken) return Failure{"store unavailable"};
     const auto it = keys.find(provider);
     return it == keys.end() ? std::optional<std::string>() : std::optional<std::string>(it->second);
   }
-  Status set(const std::string& provider, const std::string& key) override {
+  Status set(const std::string& provider, const std::string& key, const WaitingForUserFn& waiting) override {
+    if (asks_user && waiting) waiting();
     if (broken) return Failure{"store unavailable"};
     keys[provider] = key;
     return success();
   }
-  Status remove(const std::string& provider) override {
+  Status remove(const std::string& provider, const WaitingForUserFn& waiting) override {
+    if (asks_user && waiting) waiting();
     if (broken) return Failure{"store unavailable"};
     keys.erase(provider);
     return success();
   }
   std::map<std::string, std::string> keys;
   bool broken = false;
+  bool asks_user = false;  // every call waits on the user first
 };
 
 PluginReply run(const shell::Plugin& plugin, std::string_view command, Json args) {
@@ -78,6 +86,31 @@ TEST(CredentialsPlugin, RefusesBadArgumentsAndPassesStoreFailuresOn) {
   EXPECT_EQ(failed.kind, PluginReply::Kind::failure);
   EXPECT_EQ(failed.body, "store unavailable");
   EXPECT_EQ(run(plugin, "get", {{"provider", "fal"}}).body, "store unavailable");
+}
+
+const Json kEvents = {{"__tessaloomChannel", 1}};
+const Json kWaitingForKeyring = {{"event", "WaitingForKeyring"}};
+
+TEST(CredentialsPlugin, TellsTheEventChannelWhenTheStoreWaitsOnTheUser) {
+  auto store = std::make_shared<FakeStore>();
+  const auto plugin = shell::make_credentials_plugin(store);
+  testing::FakePluginHost host;
+  auto call = [&](std::string_view command, Json args) {
+    return testing::call_plugin_command(plugin, command, std::move(args), host).value();
+  };
+  EXPECT_EQ(call("set", {{"provider", "fal"}, {"key", "k1"}, {"onEvent", kEvents}}).body, "null");
+  EXPECT_TRUE(host.messages(1).empty());  // no question asked, nothing said
+
+  store->asks_user = true;
+  EXPECT_EQ(call("set", {{"provider", "fal"}, {"key", "k2"}, {"onEvent", kEvents}}).body, "null");
+  EXPECT_EQ(call("get", {{"provider", "fal"}, {"onEvent", kEvents}}).body, "\"k2\"");
+  EXPECT_EQ(call("delete", {{"provider", "fal"}, {"onEvent", kEvents}}).body, "null");
+  EXPECT_EQ(host.messages(1), (std::vector<Json>{kWaitingForKeyring, kWaitingForKeyring, kWaitingForKeyring}));
+  EXPECT_EQ(call("get", {{"provider", "fal"}, {"onEvent", nullptr}}).body, "null");  // no channel: fine
+
+  const auto refused = call("set", {{"provider", "fal"}, {"key", "k3"}, {"onEvent", 7}});
+  EXPECT_EQ(refused.kind, PluginReply::Kind::failure);
+  EXPECT_TRUE(store->keys.empty());
 }
 
 // Whether any file below the home folder holds the text: the key must never be written in the clear.
@@ -127,6 +160,72 @@ TEST(CredentialsSecretService, WithoutAServiceEveryCallFailsClearly) {
   EXPECT_EQ(get.kind, PluginReply::Kind::failure);
   EXPECT_THAT(get.body, HasSubstr("not available"));
   EXPECT_FALSE(home_contains(key));
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Every call fails with the plain "not available" text and the cause, never holding the key.
+void expect_every_call_fails(const std::string& cause, Clock::duration bound) {
+  const auto plugin = shell::make_credentials_plugin();
+  const std::string key = "fal-test-key-unheard";
+  for (const auto& [command, args] : std::vector<std::pair<std::string, Json>>{
+           {"set", {{"provider", "fal"}, {"key", key}}}, {"get", {{"provider", "fal"}}}, {"delete", {{"provider", "fal"}}}}) {
+    const auto started = Clock::now();
+    const auto reply = run(plugin, command, args);
+    EXPECT_LT(Clock::now() - started, bound) << command;
+    EXPECT_EQ(reply.kind, PluginReply::Kind::failure) << command;
+    EXPECT_THAT(reply.body, HasSubstr("secure credential storage (Secret Service) is not available")) << command;
+    EXPECT_THAT(reply.body, HasSubstr(cause)) << command;
+    EXPECT_THAT(reply.body, Not(HasSubstr(key)));
+  }
+  EXPECT_FALSE(home_contains(key));
+}
+
+TEST(CredentialsSecretService, WithoutABusEveryCallFailsAtOnce) {
+  if (secret_service_mode() != "nobus") GTEST_SKIP() << "runs under secret_service_env.sh nobus";
+  expect_every_call_fails("there is no session bus", std::chrono::seconds(2));
+}
+
+TEST(CredentialsSecretService, AServiceThatNeverAnswersFailsWithinSeconds) {
+  if (secret_service_mode() != "silent") GTEST_SKIP() << "runs under secret_service_env.sh silent";
+  // The bound is five seconds; libsecret alone would wait 25 seconds on each call.
+  expect_every_call_fails("it did not answer within 5 seconds", std::chrono::seconds(8));
+}
+
+TEST(CredentialsSecretService, WaitsForTheKeyringsQuestionAndSaysSo) {
+  if (secret_service_mode() != "prompting") GTEST_SKIP() << "runs under secret_service_env.sh prompting";
+  const std::string answer = std::getenv("TESSALOOM_TEST_PROMPT_ANSWER");
+  const auto plugin = shell::make_credentials_plugin();
+  testing::FakePluginHost host;
+  // Sets the key while the keyring asks; once the page has heard that it waits, the user answers.
+  auto set_answering = [&](const std::string& key, const std::string& reply_of_user) {
+    const auto heard_before = host.messages(1).size();
+    auto pending = std::async(std::launch::async, [&] {
+      return testing::call_plugin_command(plugin, "set", {{"provider", "fal"}, {"key", key}, {"onEvent", kEvents}}, host);
+    });
+    const auto deadline = Clock::now() + std::chrono::seconds(8);
+    while (host.messages(1).size() == heard_before && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(host.messages(1).size(), heard_before + 1);
+    EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);  // still waiting
+    std::ofstream(answer) << reply_of_user;
+    auto reply = pending.get();
+    fs::remove(answer);
+    return reply.value_or(PluginReply{PluginReply::Kind::failure, "no answer"});
+  };
+
+  const auto dismissed = set_answering("fal-key-first", "dismiss");
+  EXPECT_EQ(dismissed.kind, PluginReply::Kind::failure);
+  EXPECT_EQ(dismissed.body,
+            "The system keyring's question was cancelled, so the fal key was not saved. Nothing was stored in its place.");
+  EXPECT_EQ(set_answering("fal-key-second", "unlock").body, "null");
+  EXPECT_EQ(host.messages(1), (std::vector<Json>{kWaitingForKeyring, kWaitingForKeyring}));
+
+  // The keyring exists now: no more questions.
+  EXPECT_EQ(run(plugin, "get", {{"provider", "fal"}}).body, "\"fal-key-second\"");
+  EXPECT_EQ(run(plugin, "delete", {{"provider", "fal"}}).body, "null");
+  EXPECT_EQ(run(plugin, "get", {{"provider", "fal"}}).body, "null");
+  EXPECT_EQ(host.messages(1).size(), 2u);
 }
 
 }  // namespace

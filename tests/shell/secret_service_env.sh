@@ -2,6 +2,10 @@
 # Runs a test program on a private D-Bus session bus, in a throw-away home:
 #   keyring  with GNOME Keyring serving the Secret Service, its login keyring unlocked by a test password
 #   none     with no Secret Service at all (a bus that activates nothing)
+#   nobus    with no session bus at all
+#   silent   with a service that owns the Secret Service's name and never answers
+#   prompting  with a stand-in service whose first store asks the user (secret_service_fake.py);
+#            the prompt is answered once the file $TESSALOOM_TEST_PROMPT_ANSWER exists
 set -euo pipefail
 mode=$1
 shift
@@ -19,7 +23,7 @@ case "$mode" in
       printf %s tessaloom-test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null
       TESSALOOM_TEST_SECRET_SERVICE=keyring exec "$@"' _ "$@"
     ;;
-  none)
+  none | silent | prompting)
     cat >"$tmp/bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -30,10 +34,22 @@ case "$mode" in
   <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
 </busconfig>
 CONF
-    TESSALOOM_TEST_SECRET_SERVICE=none exec dbus-run-session --config-file="$tmp/bus.conf" -- "$@"
+    [ "$mode" = none ] && TESSALOOM_TEST_SECRET_SERVICE=none exec dbus-run-session --config-file="$tmp/bus.conf" -- "$@"
+    export TESSALOOM_TEST_PROMPT_ANSWER=$tmp/answer
+    exec dbus-run-session --config-file="$tmp/bus.conf" -- bash -c '
+      coproc fake { exec /usr/bin/python3 "$0" "$1" --answer "$TESSALOOM_TEST_PROMPT_ANSWER"; }
+      read -r ready <&"${fake[0]}" && [ "$ready" = ready ] || { echo "the stand-in Secret Service did not start" >&2; exit 1; }
+      TESSALOOM_TEST_SECRET_SERVICE=$1 "${@:2}"
+      status=$?
+      kill "$fake_PID"
+      exit $status' "$(dirname "$0")/secret_service_fake.py" "$mode" "$@"
+    ;;
+  nobus)
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/no-bus-here TESSALOOM_TEST_SECRET_SERVICE=nobus
+    exec "$@"
     ;;
   *)
-    echo "usage: $0 keyring|none program [arguments]" >&2
+    echo "usage: $0 keyring|none|nobus|silent|prompting program [arguments]" >&2
     exit 2
     ;;
 esac

@@ -1,3 +1,4 @@
+#include <gio/gio.h>
 #include <libsecret/secret.h>
 
 #include "shell/gtk/g_owned.hpp"
@@ -17,41 +18,182 @@ const SecretSchema* api_key_schema() {
 }
 
 using shell::gtk::GErrorPtr;
+using shell::gtk::GObjectRef;
 using shell::gtk::out;
-// secret_password_free also wipes the memory the key was in.
-using SecretPtr = shell::gtk::GOwned<gchar, secret_password_free>;
+using AttributesPtr = shell::gtk::GOwned<GHashTable, g_hash_table_unref>;
+using VariantPtr = shell::gtk::GOwned<GVariant, g_variant_unref>;
+// secret_value_unref also wipes the memory the key was in.
+using SecretValuePtr = shell::gtk::GOwned<SecretValue, secret_value_unref>;
 
-Failure unavailable(const std::string& what, const GErrorPtr& error) {
-  std::string cause = error ? error->message : "unknown error";
+// How long the service may take to answer its first question. A keyring that asks the user
+// something is waited for without a limit, but only after it has shown it is there.
+constexpr int kProbeTimeoutMs = 5000;
+
+Failure unavailable(const std::string& what, const std::string& cause) {
   return Failure{"The system's secure credential storage (Secret Service) is not available, so " + what +
                  ". Nothing was stored in its place. Cause: " + cause};
 }
 
+Failure unavailable(const std::string& what, const GErrorPtr& error) {
+  return unavailable(what, error ? error->message : "unknown error");
+}
+
+// Asks the service for its collections on the session bus, with a bound: libsecret's own calls
+// would wait 25 seconds for a service that owns the name but never replies. A missing bus fails
+// at once. The answer itself is not needed.
+std::optional<std::string> secret_service_silence() {
+  GErrorPtr error;
+  auto bus = GObjectRef<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out(error)));
+  if (!bus) return "there is no session bus (" + std::string(error ? error->message : "unknown error") + ")";
+  VariantPtr reply(g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs, nullptr, out(error)));
+  if (reply) return std::nullopt;
+  if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
+    return "it did not answer within " + std::to_string(kProbeTimeoutMs / 1000) + " seconds";
+  return std::string(error ? error->message : "unknown error");
+}
+
+// A SecretService that tells its caller when the keyring starts asking the user something (a
+// Prompt object), then waits for the answer without a limit. One instance serves one call.
+constexpr const char* kWaitingData = "tessaloom-waiting-for-user";
+constexpr const char* kAskedData = "tessaloom-user-asked";
+SecretServiceClass* service_parent_class = nullptr;
+
+// Whether this call's keyring asked the user something. A call that asked and then failed, or
+// found nothing behind an unlock, had its question cancelled: libsecret reports a dismissed
+// prompt only as a missing result, without an error of its own.
+bool user_was_asked(SecretService* service) { return g_object_get_data(G_OBJECT(service), kAskedData) != nullptr; }
+
+void announce_prompt(SecretService* self) {
+  g_object_set_data(G_OBJECT(self), kAskedData, GINT_TO_POINTER(1));
+  const auto* waiting = static_cast<const WaitingForUserFn*>(g_object_get_data(G_OBJECT(self), kWaitingData));
+  if (waiting != nullptr && *waiting) (*waiting)();
+}
+
+void set_cancelled(GError** error) {
+  g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_CANCELLED, "The keyring's question was cancelled");
+}
+
+GVariant* prompt_sync(SecretService* self, SecretPrompt* prompt, GCancellable* cancellable,
+                      const GVariantType* return_type, GError** error) {
+  announce_prompt(self);
+  GVariant* result = service_parent_class->prompt_sync(self, prompt, cancellable, return_type, error);
+  if (result == nullptr && error != nullptr && *error == nullptr) set_cancelled(error);
+  return result;
+}
+
+// A dismissed question completes with a result of another type (GNOME Keyring sends an empty
+// text), which libsecret's own handler answers with neither a result nor an error, so that the
+// call never ends. Here it ends as cancelled.
+void on_prompt_performed(GObject* source, GAsyncResult* result, gpointer data) {
+  GTask* task = G_TASK(data);
+  const auto* return_type = static_cast<const GVariantType*>(g_task_get_task_data(task));
+  GError* error = nullptr;
+  GVariant* value = secret_prompt_perform_finish(SECRET_PROMPT(source), result, &error);
+  if (error != nullptr) {
+    g_task_return_error(task, error);
+  } else if (value == nullptr || (return_type != nullptr && !g_variant_is_of_type(value, return_type))) {
+    if (value != nullptr) g_variant_unref(value);
+    GError* cancelled = nullptr;
+    set_cancelled(&cancelled);
+    g_task_return_error(task, cancelled);
+  } else {
+    g_task_return_pointer(task, value, reinterpret_cast<GDestroyNotify>(g_variant_unref));
+  }
+  g_object_unref(task);
+}
+
+void prompt_async(SecretService* self, SecretPrompt* prompt, const GVariantType* return_type,
+                  GCancellable* cancellable, GAsyncReadyCallback callback, gpointer user_data) {
+  announce_prompt(self);
+  GTask* task = g_task_new(self, cancellable, callback, user_data);
+  if (return_type != nullptr)
+    g_task_set_task_data(task, g_variant_type_copy(return_type), reinterpret_cast<GDestroyNotify>(g_variant_type_free));
+  secret_prompt_perform(prompt, nullptr, nullptr, cancellable, on_prompt_performed, task);
+}
+
+GVariant* prompt_finish(SecretService*, GAsyncResult* result, GError** error) {
+  return static_cast<GVariant*>(g_task_propagate_pointer(G_TASK(result), error));
+}
+
+void prompt_announcing_service_class_init(gpointer klass, gpointer) {
+  service_parent_class = SECRET_SERVICE_CLASS(g_type_class_peek_parent(klass));
+  auto* service_class = SECRET_SERVICE_CLASS(klass);
+  service_class->prompt_sync = prompt_sync;
+  service_class->prompt_async = prompt_async;
+  service_class->prompt_finish = prompt_finish;
+}
+
+GType prompt_announcing_service_type() {
+  static const GType type = g_type_register_static_simple(
+      SECRET_TYPE_SERVICE, "TessaloomPromptAnnouncingService", sizeof(SecretServiceClass),
+      prompt_announcing_service_class_init, sizeof(SecretService), nullptr, GTypeFlags{});
+  return type;
+}
+
+// The service for one call, after the probe; a failure text when there is none.
+Result<GObjectRef<SecretService>> open_service(const std::string& what, const WaitingForUserFn& waiting) {
+  if (auto silence = secret_service_silence()) return unavailable(what, *silence);
+  GErrorPtr error;
+  auto service = GObjectRef<SecretService>::adopt(
+      secret_service_open_sync(prompt_announcing_service_type(), nullptr, SECRET_SERVICE_NONE, nullptr, out(error)));
+  if (!service) return unavailable(what, error);
+  // The function outlives the call: the service is released before the caller returns.
+  g_object_set_data(G_OBJECT(service.get()), kWaitingData, const_cast<WaitingForUserFn*>(&waiting));
+  return service;
+}
+
+// What a failed call says: the user's own "no" to the keyring's question is no missing service.
+Failure failed(const std::string& what, SecretService* service, const GErrorPtr& error) {
+  if (user_was_asked(service))
+    return Failure{"The system keyring's question was cancelled, so " + what + ". Nothing was stored in its place."};
+  return unavailable(what, error);
+}
+
+AttributesPtr attributes_of(const std::string& provider) {
+  return AttributesPtr(secret_attributes_build(api_key_schema(), "provider", provider.c_str(), nullptr));
+}
+
 class SecretServiceStore final : public CredentialStore {
  public:
-  Result<std::optional<std::string>> get(const std::string& provider) override {
+  Result<std::optional<std::string>> get(const std::string& provider, const WaitingForUserFn& waiting) override {
+    const std::string what = "the " + provider + " key could not be read";
+    auto service = open_service(what, waiting);
+    if (!service) return service.failure();
     GErrorPtr error;
-    SecretPtr secret(secret_password_lookup_sync(api_key_schema(), nullptr, out(error), "provider",
-                                                 provider.c_str(), nullptr));
-    if (error) return unavailable("the " + provider + " key could not be read", error);
+    SecretValuePtr secret(
+        secret_service_lookup_sync(service->get(), api_key_schema(), attributes_of(provider).get(), nullptr, out(error)));
+    if (error || (!secret && user_was_asked(service->get()))) return failed(what, service->get(), error);
     if (!secret) return std::optional<std::string>();
-    return std::optional<std::string>(std::string(secret.get()));
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(secret.get(), &length);
+    return std::optional<std::string>(std::string(bytes, length));
   }
 
-  Status set(const std::string& provider, const std::string& key) override {
-    GErrorPtr error;
+  Status set(const std::string& provider, const std::string& key, const WaitingForUserFn& waiting) override {
+    const std::string what = "the " + provider + " key was not saved";
+    auto service = open_service(what, waiting);
+    if (!service) return service.failure();
     const std::string label = "Tessaloom " + provider + " API key";
-    const gboolean stored = secret_password_store_sync(api_key_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                       key.c_str(), nullptr, out(error), "provider", provider.c_str(),
-                                                       nullptr);
-    if (!stored || error) return unavailable("the " + provider + " key was not saved", error);
+    SecretValuePtr value(secret_value_new(key.c_str(), static_cast<gssize>(key.size()), "text/plain"));
+    GErrorPtr error;
+    const gboolean stored =
+        secret_service_store_sync(service->get(), api_key_schema(), attributes_of(provider).get(),
+                                  SECRET_COLLECTION_DEFAULT, label.c_str(), value.get(), nullptr, out(error));
+    if (!stored || error) return failed(what, service->get(), error);
     return success();
   }
 
-  Status remove(const std::string& provider) override {
+  Status remove(const std::string& provider, const WaitingForUserFn& waiting) override {
+    const std::string what = "the " + provider + " key could not be removed";
+    auto service = open_service(what, waiting);
+    if (!service) return service.failure();
     GErrorPtr error;
-    secret_password_clear_sync(api_key_schema(), nullptr, out(error), "provider", provider.c_str(), nullptr);
-    if (error) return unavailable("the " + provider + " key could not be removed", error);
+    const gboolean cleared =
+        secret_service_clear_sync(service->get(), api_key_schema(), attributes_of(provider).get(), nullptr, out(error));
+    if (error || (!cleared && user_was_asked(service->get()))) return failed(what, service->get(), error);
     return success();
   }
 };

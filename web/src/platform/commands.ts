@@ -84,9 +84,10 @@ export interface Commands {
   "plugin:updater|download_and_install": Command<{ onEvent: unknown; rid: number }, null>;
   "plugin:process|restart": Command<NoArgs, null>;
   "plugin:app|version": Command<NoArgs, string>;
-  "plugin:credentials|get": Command<{ provider: "fal" | "replicate" }, string | null>;
-  "plugin:credentials|set": Command<{ provider: "fal" | "replicate"; key: string }, null>;
-  "plugin:credentials|delete": Command<{ provider: "fal" | "replicate" }, null>;
+  /** onEvent: an optional channel that hears {event: "WaitingForKeyring"} while the keyring asks the user. */
+  "plugin:credentials|get": Command<{ provider: "fal" | "replicate"; onEvent?: unknown }, string | null>;
+  "plugin:credentials|set": Command<{ provider: "fal" | "replicate"; key: string; onEvent?: unknown }, null>;
+  "plugin:credentials|delete": Command<{ provider: "fal" | "replicate"; onEvent?: unknown }, null>;
 }
 
 export type CommandName = keyof Commands;

@@ -15,36 +15,48 @@ Result<std::string> provider_of(const PluginCall& call) {
   return provider;
 }
 
-// The store may wait on D-Bus; never on the main thread.
-PluginCommand off_main_thread(std::shared_ptr<CredentialStore> store,
-                              void (*body)(CredentialStore&, const std::string&, PluginCall&)) {
+// The optional `onEvent` channel hears {"event":"WaitingForKeyring"} when the keyring starts
+// asking the user something, so the page can say what it waits for.
+Result<WaitingForUserFn> waiting_signal_of(const PluginCall& call) {
+  const auto found = call.args.find("onEvent");
+  if (found == call.args.end() || found->is_null()) return WaitingForUserFn{};
+  auto channel = call.host->channel(*found);
+  if (!channel) return channel.failure();
+  return WaitingForUserFn([send = channel->send] { send(Json{{"event", "WaitingForKeyring"}}); });
+}
+
+using CredentialBody = void (*)(CredentialStore&, const std::string&, const WaitingForUserFn&, PluginCall&);
+
+// The store may wait on D-Bus, and on the user for as long as the keyring asks: never on the
+// main thread.
+PluginCommand off_main_thread(std::shared_ptr<CredentialStore> store, CredentialBody body) {
   return [store, body](PluginCall call) {
     auto provider = provider_of(call);
     if (!provider) return call.respond.reject(provider.error());
-    spawn_blocking([store, body, provider = std::move(*provider), call = std::move(call)]() mutable {
-      body(*store, provider, call);
-    });
+    auto waiting = waiting_signal_of(call);
+    if (!waiting) return call.respond.reject(waiting.error());
+    spawn_blocking([store, body, provider = std::move(*provider), waiting = std::move(*waiting),
+                    call = std::move(call)]() mutable { body(*store, provider, waiting, call); });
   };
 }
 
-void get(CredentialStore& store, const std::string& provider, PluginCall& call) {
-  auto key = store.get(provider);
+void get(CredentialStore& store, const std::string& provider, const WaitingForUserFn& waiting, PluginCall& call) {
+  auto key = store.get(provider, waiting);
   if (!key) return call.respond.reject(key.error());
   if (!*key) return call.respond.resolve(nullptr);
   call.respond.resolve(**key);
 }
 
-void set(CredentialStore& store, const std::string& provider, PluginCall& call) {
+void set(CredentialStore& store, const std::string& provider, const WaitingForUserFn& waiting, PluginCall& call) {
   const PluginArgs args(call);
   auto key = args.text("key");
   if (!key || key->empty()) return call.respond.reject(args.invalid("key", "expected a non-empty text").message);
-  if (auto stored = store.set(provider, *key); !stored)
-    return call.respond.reject(stored.error());
+  if (auto stored = store.set(provider, *key, waiting); !stored) return call.respond.reject(stored.error());
   call.respond.resolve(nullptr);
 }
 
-void remove(CredentialStore& store, const std::string& provider, PluginCall& call) {
-  if (auto removed = store.remove(provider); !removed) return call.respond.reject(removed.error());
+void remove(CredentialStore& store, const std::string& provider, const WaitingForUserFn& waiting, PluginCall& call) {
+  if (auto removed = store.remove(provider, waiting); !removed) return call.respond.reject(removed.error());
   call.respond.resolve(nullptr);
 }
 

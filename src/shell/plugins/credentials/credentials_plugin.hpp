@@ -1,7 +1,8 @@
 #pragma once
 // The credentials plug-in: get, set and delete of the API keys of "fal" and "replicate" in the
-// protected credential storage. get answers the key or null. Keys never appear in a failure
-// text, a log line or anywhere outside the store.
+// protected credential storage. get answers the key or null. Each takes an optional `onEvent`
+// channel that hears {"event":"WaitingForKeyring"} when the keyring starts asking the user
+// something. Keys never appear in a failure text, a log line or anywhere outside the store.
 
 #include <memory>
 

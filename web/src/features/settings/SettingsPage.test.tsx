@@ -89,6 +89,29 @@ describe("the settings page", () => {
     expect(vault.fal).toBe("stored-key");
   });
 
+  it("says it waits for the system keyring while the keyring asks the user, until the key is stored", async () => {
+    let unlock!: () => void;
+    let events!: (message: unknown) => void;
+    ipc.handle("plugin:credentials|set", ({ key, onEvent }) => {
+      events = ipc.channels[(onEvent as { __tessaloomChannel: number }).__tessaloomChannel - 1]!;
+      return new Promise<void>((resolve) => (unlock = () => resolve(void (vault.fal = key as string))));
+    });
+    renderApp("/settings");
+    fireEvent.change(keyField(), { target: { value: "asked-key" } });
+    await act(async () => fireEvent.click(saveButton()));
+    const status = screen.getByRole("status");
+    expect(status.textContent).toBe("");
+    await act(async () => events({ event: "Progress" })); // not the keyring's question
+    expect(status.textContent).toBe("");
+    await act(async () => events({ event: "WaitingForKeyring" }));
+    expect(status.textContent).toContain("Waiting for the system keyring…");
+    expect(saveButton().textContent).toBe("Saving…");
+    await act(async () => unlock());
+    expect(status.textContent).toBe("");
+    expect(saveButton().textContent).toBe("Saved");
+    expect(vault.fal).toBe("asked-key");
+  });
+
   it("drops typed values when the page is left without saving", async () => {
     const { router } = renderApp("/settings");
     fireEvent.change(keyField(), { target: { value: "typed" } });

@@ -6,7 +6,7 @@ import { ArrowLeft, Check, Eye, EyeOff, FolderOpen, KeyRound, Lock, Monitor, Mus
 import { invoke } from "../../platform";
 import { useVoiceStore } from "../voices";
 import { useSettingsStore } from "./settingsStore";
-import { KEYRING_FAILURE, SettingsSections, UiScaleOptions, type SettingsSectionKey } from "./settingsRules";
+import { KEYRING_FAILURE, KEYRING_WAITING, SettingsSections, UiScaleOptions, type SettingsSectionKey } from "./settingsRules";
 import { useSavedFeedback } from "./useSavedFeedback";
 import { VoiceCard } from "./VoiceCard";
 import "./SettingsPage.css";
@@ -34,8 +34,10 @@ export function SettingsPage() {
     void useVoiceStore.getState().refresh();
   }, []);
 
-  // The keyring may take its time (it can wait on an unlock prompt): the button says so meanwhile.
+  // The keyring may take its time: the button says so meanwhile, and while the keyring asks the
+  // user for a password in a window of its own, the page says what it waits for.
   const [storing, setStoring] = useState(false);
+  const waitingForKeyring = useSettingsStore((s) => s.keyringWaits > 0);
 
   const saveSettings = async () => {
     const { setFalApiKey, setOutputDirectory } = useSettingsStore.getState();
@@ -77,6 +79,14 @@ export function SettingsPage() {
           );
         })}
         <div className="settings-nav-space" />
+        <p className="settings-keyring-wait" role="status">
+          {waitingForKeyring && (
+            <>
+              {KEYRING_WAITING}
+              <span className="settings-keyring-wait-detail"> Answer its window to continue.</span>
+            </>
+          )}
+        </p>
         <button
           type="button"
           className={`btn settings-save${saved && !storing ? " is-saved" : ""}`}

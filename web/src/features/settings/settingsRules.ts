@@ -22,3 +22,4 @@ export const UiScaleOptions: readonly { value: number; label: string }[] = [
 
 export const SAVED_FEEDBACK_MS = 2000;
 export const KEYRING_FAILURE = "Could not store the key in the system keyring";
+export const KEYRING_WAITING = "Waiting for the system keyring…";

@@ -10,6 +10,7 @@ import {
   readCredential,
   writeCredential,
   type CredentialProvider,
+  type OnKeyringWaiting,
   type StoredRead,
 } from "../../platform";
 
@@ -67,6 +68,8 @@ function withoutKeys(envelope: Record<string, unknown>): Record<string, unknown>
 export interface SettingsState extends Settings {
   /** Last failure of the credential storage (for the settings view), or null. Never holds a key. */
   credentialError: string | null;
+  /** How many credential calls wait on a question the keyring asks the user (a password prompt). */
+  keyringWaits: number;
   /** Sets the key for this run and writes its credential entry; resolves to whether the write worked. */
   setFalApiKey(key: string | null): Promise<boolean>;
   setReplicateApiKey(key: string | null): Promise<boolean>;
@@ -126,9 +129,24 @@ export function createSettingsStore() {
   const store = create<SettingsState>()(
     persist(
       (set, get) => {
+        // A call that the keyring holds while it asks the user counts as waiting until it settles.
+        function askingKeyring<T>(call: (onWaiting: OnKeyringWaiting) => Promise<T>): Promise<T> {
+          let waiting = false;
+          const onWaiting = () => {
+            if (waiting) return;
+            waiting = true;
+            set((s) => ({ keyringWaits: s.keyringWaits + 1 }));
+          };
+          return call(onWaiting).finally(() => {
+            if (waiting) set((s) => ({ keyringWaits: s.keyringWaits - 1 }));
+          });
+        }
+
         // A failed write keeps the key in memory for this run only; it never falls back to clear text.
         function storeCredential(provider: CredentialProvider, key: string | null): Promise<boolean> {
-          const write = key ? writeCredential(provider, key) : deleteCredential(provider);
+          const write = askingKeyring((onWaiting) =>
+            key ? writeCredential(provider, key, onWaiting) : deleteCredential(provider, onWaiting),
+          );
           return write.then(
             () => {
               set({ credentialError: null });
@@ -151,7 +169,7 @@ export function createSettingsStore() {
               const legacy = found[provider];
               if (legacy) {
                 try {
-                  await writeCredential(provider, legacy);
+                  await askingKeyring((onWaiting) => writeCredential(provider, legacy, onWaiting));
                 } catch (failure) {
                   // Keep the key for this run; the stored value loses it at the next write either way.
                   console.error(`[settings] could not move the ${provider} key to the credential storage: ${errorText(failure)}`);
@@ -163,7 +181,7 @@ export function createSettingsStore() {
               }
               const before = get()[FIELD[provider]];
               try {
-                const key = await readCredential(provider);
+                const key = await askingKeyring((onWaiting) => readCredential(provider, onWaiting));
                 // A read that ends late must not undo a key the user set meanwhile.
                 if (get()[FIELD[provider]] === before) set({ [FIELD[provider]]: key });
               } catch (failure) {
@@ -181,6 +199,7 @@ export function createSettingsStore() {
           uiScale: 1,
           lastSeenVersion: null,
           credentialError: null,
+          keyringWaits: 0,
 
           setFalApiKey: (key) => {
             set({ falApiKey: key });
