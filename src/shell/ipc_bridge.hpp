@@ -35,6 +35,12 @@ struct IpcLimits {
   std::size_t max_reply_bytes = std::size_t{768} << 20;
 };
 
+// After a call whose arguments or reply reach this size, the window hands freed heap back to
+// the system (platform::return_free_memory_to_system): one large call must not keep its memory.
+// It waits a moment first: a plug-in's worker frees the call's data only after it has answered.
+inline constexpr std::size_t kLargeCallBytes = std::size_t{8} << 20;
+inline constexpr int kReturnMemoryDelayMs = 1000;
+
 using EnvelopeFn = std::function<void(std::string envelope)>;
 using PluginCheckFn = std::function<Result<CommandScopes>(const PluginCommandRequest&)>;
 

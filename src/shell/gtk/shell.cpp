@@ -43,8 +43,21 @@ using MessageReplyRef = GShared<WebKitScriptMessageReply, webkit_script_message_
 using UserScriptPtr = gtk::GOwned<WebKitUserScript, webkit_user_script_unref>;
 using ApplicationInfoPtr = gtk::GOwned<WebKitApplicationInfo, webkit_application_info_unref>;
 
-// After a call this large, freed memory goes back to the system.
-constexpr std::size_t kLargeCallBytes = std::size_t{8} << 20;
+// Hands freed heap back to the system a moment after a large call, once for calls close together.
+// Main thread only.
+void return_memory_after_a_moment() {
+  static bool pending = false;
+  if (pending) return;
+  pending = true;
+  g_timeout_add(
+      kReturnMemoryDelayMs,
+      [](gpointer) -> gboolean {
+        pending = false;
+        platform::return_free_memory_to_system();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+}
 
 // The whole string, NULs included: a C string would end at the first one.
 std::string string_property(JSCValue* object, const char* name) {
@@ -219,7 +232,7 @@ gboolean GtkShell::on_ipc_message(WebKitUserContentManager*, JSCValue* message,
       }
       const bool large = large_arguments || envelope.size() >= kLargeCallBytes;
       std::string().swap(envelope);
-      if (large) platform::return_free_memory_to_system();
+      if (large) return_memory_after_a_moment();
     });
   });
   return TRUE;
