@@ -93,7 +93,7 @@ describe("the settings page with a keyring that does not simply answer", () => {
     app = await launchApp({ env: service.env });
     const started = Date.now();
     const page = await openSettingsAndSave("e2e-unheard-key");
-    const alert = await page.find({ role: "alert" }, { timeout: 12000 });
+    const alert = await page.find({ role: "alert", within: { role: "main" } }, { timeout: 12000 });
     assert.ok(Date.now() - started < 12000);
     assert.match(await page.text(alert), /Could not store the key in the system keyring/);
     await page.screenshot("/tmp/tessaloom-e2e-keyring-silent.png");

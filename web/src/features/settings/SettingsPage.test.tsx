@@ -69,7 +69,7 @@ describe("the settings page", () => {
     renderApp("/settings");
     fireEvent.change(keyField(), { target: { value: "secret-123" } });
     await act(async () => fireEvent.click(saveButton()));
-    expect(screen.getByRole("alert").textContent).toContain("Could not store the key in the system keyring");
+    expect(within(screen.getByRole("main")).getByRole("alert").textContent).toContain("Could not store the key in the system keyring");
     expect(saveButton().textContent).toBe("Save Settings");
     expect(useSettingsStore.getState().falApiKey).toBe("secret-123");
     expect(vault).toEqual({});
@@ -99,7 +99,7 @@ describe("the settings page", () => {
     renderApp("/settings");
     fireEvent.change(keyField(), { target: { value: "asked-key" } });
     await act(async () => fireEvent.click(saveButton()));
-    const status = screen.getByRole("status");
+    const status = within(screen.getByRole("navigation", { name: "Settings" })).getByRole("status");
     expect(status.textContent).toBe("");
     await act(async () => events({ event: "Progress" })); // not the keyring's question
     expect(status.textContent).toBe("");
