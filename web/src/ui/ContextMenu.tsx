@@ -1,7 +1,7 @@
 // The page's context menu: a right click (or the menu key) on the wrapped element opens a menu
 // of entries at the pointer, instead of the web view's own menu. The same entries and look as
 // the drop-down menu.
-import type { ReactElement } from "react";
+import type { KeyboardEvent, ReactElement } from "react";
 import * as Context from "@radix-ui/react-context-menu";
 import { MenuEntries, stopTreeEvents, type MenuEntry } from "./menuEntries";
 import { COLLISION_PADDING, KEYS_STAY_INSIDE, portalContainer } from "./portal";
@@ -15,10 +15,23 @@ export interface ContextMenuProps {
   contentClassName?: string;
 }
 
+/**
+ * The menu key and Shift+F10 open the menu at the element's centre: the web view does not turn
+ * them into a context-menu event on every platform.
+ */
+function openFromKeyboard(event: KeyboardEvent<HTMLElement>) {
+  if (event.key !== "ContextMenu" && !(event.shiftKey && event.key === "F10")) return;
+  event.preventDefault();
+  const box = event.currentTarget.getBoundingClientRect();
+  event.currentTarget.dispatchEvent(
+    new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 }),
+  );
+}
+
 export function ContextMenu({ items, children, onOpenChange, contentClassName }: ContextMenuProps) {
   return (
     <Context.Root onOpenChange={onOpenChange}>
-      <Context.Trigger asChild>
+      <Context.Trigger asChild onKeyDown={openFromKeyboard}>
         {children}
       </Context.Trigger>
       <Context.Portal container={portalContainer()}>

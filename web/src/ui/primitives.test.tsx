@@ -122,6 +122,23 @@ describe("ContextMenu", () => {
     expect(copied).toHaveBeenCalledOnce();
     expect(screen.queryByRole("menu")).toBeNull();
   });
+
+  it("opens from the keyboard with the menu key or Shift+F10 on the focused element", async () => {
+    const user = userEvent.setup();
+    renderInRoot(
+      <ContextMenu items={[{ label: "Copy Path", onSelect() {} }]}>
+        <button>tile</button>
+      </ContextMenu>,
+    );
+    screen.getByRole("button", { name: "tile" }).focus();
+    await user.keyboard("{Shift>}{F10}{/Shift}");
+    expect(screen.getByRole("menuitem", { name: "Copy Path" })).toBeTruthy();
+    await user.keyboard("{Escape}");
+    await vi.waitFor(() => expect(screen.queryByRole("menu")).toBeNull());
+    screen.getByRole("button", { name: "tile" }).focus();
+    await user.keyboard("{ContextMenu}");
+    expect(screen.getByRole("menuitem", { name: "Copy Path" })).toBeTruthy();
+  });
 });
 
 describe("Popover", () => {
