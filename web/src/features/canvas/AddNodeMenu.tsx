@@ -1,5 +1,5 @@
 // The kinds offered where a dragged output was released on empty canvas.
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import type { NodeKind } from "../../core/graph";
 import { NodeKindIcons } from "./nodeIcons";
 
@@ -36,8 +36,18 @@ export function AddNodeMenu({ position, onSelect, onClose }: AddNodeMenuProps) {
     };
   }, [onClose]);
 
+  // A menu moves between its entries with the arrows (Home and End to the ends), wrapping round.
+  const onKeyDown = (event: ReactKeyboardEvent<HTMLDivElement>) => {
+    const entries = [...event.currentTarget.querySelectorAll<HTMLElement>('[role="menuitem"]')];
+    const at = entries.indexOf(document.activeElement as HTMLElement);
+    const next = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: entries.length - 1 }[event.key];
+    if (next === undefined || entries.length === 0) return;
+    event.preventDefault();
+    entries[(next + entries.length) % entries.length]?.focus();
+  };
+
   return (
-    <div ref={menuRef} className="add-node-menu" role="menu" aria-label="Add Node" style={{ left: position.x, top: position.y }}>
+    <div ref={menuRef} className="add-node-menu" role="menu" aria-label="Add Node" style={{ left: position.x, top: position.y }} onKeyDown={onKeyDown}>
       <div className="add-node-heading">Add Node</div>
       {AddNodeMenuEntries.map(({ kind, label, colour }) => {
         const Icon = NodeKindIcons[kind];
