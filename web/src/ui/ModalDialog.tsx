@@ -65,7 +65,7 @@ export function ModalDialogContent({
       >
         {children}
         {showCloseButton && (
-          <Dialog.Close className="icon-btn dialog-close" aria-label="Close">
+          <Dialog.Close className="icon-btn dialog-close" aria-label="Close" title="Close">
             <X size={16} />
           </Dialog.Close>
         )}

@@ -78,6 +78,7 @@ export function ProjectBar({ projectName, projects, currentProjectId, onProjectS
       )}
       <DropdownMenu
         label="Project menu"
+        triggerTitle="Project menu"
         triggerClassName="project-bar-menu"
         trigger={<Ellipsis size={16} aria-hidden="true" />}
         align="end"

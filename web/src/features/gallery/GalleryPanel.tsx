@@ -64,7 +64,7 @@ export function GalleryPanel({ open, onClose }: GalleryPanelProps) {
       <header className="gallery-header">
         {detail ? (
           <>
-            <button type="button" className="icon-btn" aria-label="Back to the list" onClick={() => setDetail(null)}>
+            <button type="button" className="icon-btn" aria-label="Back to the list" title="Back to the list" onClick={() => setDetail(null)}>
               <ArrowLeft size={16} />
             </button>
             <h2>Details</h2>
@@ -75,7 +75,7 @@ export function GalleryPanel({ open, onClose }: GalleryPanelProps) {
             {records.length > 0 && <span className="gallery-count">{records.length}</span>}
           </>
         )}
-        <button type="button" className="icon-btn gallery-close" aria-label="Close gallery" onClick={onClose}>
+        <button type="button" className="icon-btn gallery-close" aria-label="Close gallery" title="Close gallery" onClick={onClose}>
           <X size={16} />
         </button>
       </header>
