@@ -267,6 +267,7 @@ describe("keyboard reach", () => {
     const focus = (locator) => page.find(locator).then((el) => page.execute(`arguments[0].focus()`, el));
     await focus({ role: "button", name: "Add Node" });
     await page.press("Enter");
+    await waitFor(() => page.isFocused({ role: "textbox", name: "Search nodes" }), { what: "the palette's search focused" });
     await page.typeKeys("import");
     await page.press("Tab");
     await page.press("Enter");
