@@ -9,7 +9,7 @@ import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { appOrigin, launchApp, makeHome } from "./lib/app.mjs";
-import { startFakeSecretService, startKeyring } from "./lib/keyring.mjs";
+import { answerKeyringWindow, startFakeSecretService, startKeyring } from "./lib/keyring.mjs";
 
 const KEY = "e2e-1234abcd:5678ef";
 const NOTICE = { text: "Add your Fal.ai API key to start generating" };
@@ -98,6 +98,28 @@ describe("the settings page with a keyring that does not simply answer", () => {
     assert.match(await page.text(alert), /Could not store the key in the system keyring/);
     await page.screenshot("/tmp/tessaloom-e2e-keyring-silent.png");
     assert.equal(await page.property({ label: "Fal.ai API Key" }, "value"), "e2e-unheard-key");
+    await app.kill();
+    app.cleanup();
+    service.stop();
+    app = service = undefined;
+  });
+
+  test("GNOME Keyring asks for a new keyring's password: the page waits and says so; cancelled, it says the key was not stored", async () => {
+    service = await startKeyring({ unlocked: false });
+    app = await launchApp({ env: service.env });
+    const page = await openSettingsAndSave("e2e-real-prompt-key");
+    const waiting = { text: "Waiting for the system keyring… Answer its window to continue." };
+    await page.find(waiting);
+    answerKeyringWindow({ cancel: true });
+    const alert = await page.find({ role: "alert", within: { role: "main" } });
+    assert.match(await page.text(alert), /Could not store the key in the system keyring/);
+    assert.equal(await page.exists(waiting), false);
+
+    await page.click({ role: "button", name: "Save Settings" });
+    await page.find(waiting);
+    answerKeyringWindow({ password: "e2e-keyring-password" });
+    await page.find({ role: "button", name: "Saved" });
+    assert.equal(await page.evaluate(`return await window.__TESSALOOM_IPC__.invoke("plugin:credentials|get", { provider: "fal" })`), "e2e-real-prompt-key");
     await app.kill();
     app.cleanup();
     service.stop();

@@ -10,8 +10,12 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { waitFor } from "./webdriver.mjs";
 
-/** Starts the bus and the keyring; `env` is what an app needs to reach them. */
-export async function startKeyring() {
+/**
+ * Starts the bus and the keyring; `env` is what an app needs to reach them. With `unlocked: false`
+ * there is no keyring yet: the first store makes GNOME Keyring ask for a new keyring's password in
+ * its own window on the test's display (see answerKeyringWindow).
+ */
+export async function startKeyring({ unlocked = true } = {}) {
   const dir = mkdtempSync(join(tmpdir(), "tessaloom-keyring-"));
   const home = join(dir, "home");
   mkdirSync(home);
@@ -21,11 +25,11 @@ export async function startKeyring() {
   if (bus.status !== 0) throw new Error(`dbus-daemon failed: ${bus.stderr}`);
   const [address, busPid] = bus.stdout.trim().split("\n");
   const env = { DBUS_SESSION_BUS_ADDRESS: address };
-  const keyring = spawn("gnome-keyring-daemon", ["--foreground", "--unlock", "--components=secrets"], {
+  const keyring = spawn("gnome-keyring-daemon", ["--foreground", ...(unlocked ? ["--unlock"] : []), "--components=secrets"], {
     env: { ...process.env, ...env, HOME: home, XDG_DATA_HOME: join(home, "data"), XDG_RUNTIME_DIR: dir },
     stdio: ["pipe", "ignore", "ignore"],
   });
-  keyring.stdin.end("tessaloom-test-password");
+  keyring.stdin.end(unlocked ? "tessaloom-test-password" : "");
   const listNames = ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"];
   await waitFor(() => execFileSync("dbus-send", listNames, { env: { ...process.env, ...env }, encoding: "utf8" }).includes("org.freedesktop.secrets"), {
     what: "the Secret Service",
@@ -41,6 +45,24 @@ export async function startKeyring() {
   // The bus is a daemon of its own: a run that ends without its after-hook must not leave it behind.
   process.once("exit", stop);
   return { env, stop };
+}
+
+/**
+ * Answers the keyring's password window (GNOME's prompter) as a user would, with the X keyboard:
+ * types a new keyring's password twice, or cancels with Escape. Fails when no such window appears.
+ */
+export function answerKeyringWindow({ password, cancel = false }) {
+  const search = spawnSync("xdotool", ["search", "--sync", "--onlyvisible", "--class", "gcr-prompter"], { encoding: "utf8", timeout: 15000 });
+  const window = search.stdout?.trim().split("\n")[0];
+  if (!window) throw new Error("the keyring's password window did not appear");
+  const xdotool = (...args) => execFileSync("xdotool", args);
+  // No window manager runs under Xvfb: focus the window directly (the prompter also grabs the keyboard).
+  spawnSync("xdotool", ["windowfocus", "--sync", window], { timeout: 5000 });
+  if (cancel) return xdotool("key", "Escape");
+  xdotool("type", "--delay", "20", password);
+  xdotool("key", "Tab");
+  xdotool("type", "--delay", "20", password);
+  xdotool("key", "Return");
 }
 
 /**
