@@ -4,3 +4,4 @@ export * from "./graph";
 export * from "./nodeData";
 export * from "./workflowEdits";
 export * from "./edits";
+export * from "./graphIndex";

@@ -135,10 +135,32 @@ function useStagedGraph(nodes: WorkflowNode[], edges: WorkflowEdge[], viewport: 
   }, [nodes, edges, stage]);
 }
 
+interface FlowGraph {
+  nodes: WorkflowNode[];
+  edges: WorkflowEdge[];
+}
+const flowGraphOf = ({ nodes, edges }: FlowGraph): FlowGraph => ({ nodes, edges });
+
+/**
+ * The open workflow's nodes and edges as component state rather than a store subscription: the
+ * store hook renders at once for every change, so each pointer event of a drag redrew the canvas;
+ * a state update made in a pointer event waits for the event's batch, as the library's own
+ * state hooks do, and several moves between two frames are drawn once.
+ */
+function useFlowGraph(): FlowGraph {
+  const [graph, setGraph] = useState(() => flowGraphOf(useWorkflowStore.getState()));
+  useEffect(() => {
+    const follow = (state: FlowGraph) =>
+      setGraph((shown) => (shown.nodes === state.nodes && shown.edges === state.edges ? shown : flowGraphOf(state)));
+    follow(useWorkflowStore.getState());
+    return useWorkflowStore.subscribe(follow);
+  }, []);
+  return graph;
+}
+
 /** The canvas itself: the only part of the page that redraws on every drag step. */
 const GraphView = memo(function GraphView({ nodeTypes, defaultViewport, panMode, ...handlers }: GraphViewProps) {
-  const nodes = useWorkflowStore((s) => s.nodes);
-  const edges = useWorkflowStore((s) => s.edges);
+  const { nodes, edges } = useFlowGraph();
   const { shownNodes, shownEdges } = useStagedGraph(nodes, edges, defaultViewport);
   return (
     <ReactFlow<WorkflowNode, WorkflowEdge>

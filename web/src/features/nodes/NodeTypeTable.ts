@@ -1,6 +1,6 @@
 // The canvas's node views by kind. An unknown kind gets React Flow's fallback type "default",
 // which draws the unsupported box.
-import type { ComponentType } from "react";
+import { memo, type ComponentType } from "react";
 import type { NodeProps } from "@xyflow/react";
 import type { GenerationNodeKind, WorkflowNode } from "../../core/graph";
 import { AudioNode } from "./audio/AudioNode";
@@ -9,7 +9,7 @@ import { ImageNode } from "./image/ImageNode";
 import { drawableUploadData } from "./mediaUpload/drawableUploadData";
 import { MediaUploadNode } from "./mediaUpload/MediaUploadNode";
 import { TextNode } from "./text/TextNode";
-import { guardedNodeView, hasDrawableModel, UnsupportedNode } from "./UnsupportedNode";
+import { guardedNodeView, hasDrawableModel, sameDrawnProps, UnsupportedNode } from "./UnsupportedNode";
 import { VideoNode } from "./video/VideoNode";
 
 type NodeView = ComponentType<NodeProps<WorkflowNode>>;
@@ -22,5 +22,5 @@ export const NodeTypeTable: Record<string, NodeView> = {
   TextNode: guardedNodeView(TextNode as NodeView, hasDrawableModel, repairAs("TextNode")),
   AudioNode: guardedNodeView(AudioNode as NodeView, hasDrawableModel, repairAs("AudioNode")),
   MediaUploadNode: guardedNodeView(MediaUploadNode as NodeView, () => true, drawableUploadData),
-  default: UnsupportedNode as NodeView,
+  default: memo(UnsupportedNode as NodeView, sameDrawnProps),
 };

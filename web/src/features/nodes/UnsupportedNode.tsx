@@ -1,11 +1,20 @@
 // What the canvas draws for a node it cannot show: an unknown kind from a newer version, or
 // data too damaged to draw. The node itself stays in the project untouched.
-import { Component, useMemo, type ComponentType, type ReactNode } from "react";
+import { Component, memo, useMemo, type ComponentType, type ReactNode } from "react";
 import { useInternalNode, type NodeProps } from "@xyflow/react";
 import type { WorkflowNode } from "../../core/graph";
 import { OutputHandle } from "./OutputHandle";
 import { NodeColors } from "./colors";
 import "./nodes.css";
+
+/**
+ * The props a node view draws from. The canvas hands its views the node's position on every
+ * drag step; a view that re-rendered for it would redraw its whole subtree (menus, tooltips,
+ * dialogs) on each step of a drag.
+ */
+export function sameDrawnProps(a: NodeProps<WorkflowNode>, b: NodeProps<WorkflowNode>): boolean {
+  return a.id === b.id && a.type === b.type && a.data === b.data && a.selected === b.selected;
+}
 
 export function UnsupportedNode({ id, type }: Pick<NodeProps, "id" | "type">) {
   // The canvas hands a fallback view its fallback type; the stored kind is the node's own.
@@ -63,5 +72,5 @@ export function guardedNodeView(
     );
   }
   Guarded.displayName = `Guarded(${View.displayName ?? View.name})`;
-  return Guarded;
+  return memo(Guarded, sameDrawnProps);
 }

@@ -1,12 +1,14 @@
 // The floating panel of the selected generation node's model settings: one editor per
 // parameter, each change written into the node's inputs at once.
 import { useEffect, useMemo, type ReactNode } from "react";
+import { useShallow } from "zustand/react/shallow";
 import { useNavigate } from "react-router";
 import { Library, Loader2 } from "lucide-react";
 import { modelIdOf, resolveModelConfig, toReplicateOwnerRef, type ModelRef, type ParameterSpec } from "../../core/models";
 import { useEnsureModelSchema } from "../models";
 import { ModelIcon } from "../../ui";
 import { useWorkflowStore } from "../projects";
+import type { WorkflowNode } from "../../core/graph";
 import { useVoiceStore } from "../voices";
 import { BooleanEditor, EnumEditor, NumberEditor, TextEditor, type EditorProps } from "./ParameterEditors";
 import { editorFor, fieldText, panelNode } from "./parameterRules";
@@ -19,11 +21,17 @@ const isVoiceCloning = (ref: ModelRef) => {
   return owner?.owner === "minimax" && owner.name === "voice-cloning";
 };
 
+/** The selected node's id and data: a drag step moves the node but leaves these as they were. */
+const selectPanelNode = (s: { nodes: WorkflowNode[] }) => {
+  const node = panelNode(s.nodes);
+  return node ? { id: node.id, data: node.data } : NO_NODE;
+};
+const NO_NODE: { id?: string; data?: WorkflowNode["data"] } = {};
+
 export function ParameterPanel() {
-  const nodes = useWorkflowStore((s) => s.nodes);
+  const node = useWorkflowStore(useShallow(selectPanelNode));
   const updateNode = useWorkflowStore((s) => s.updateNode);
-  const node = panelNode(nodes);
-  const data = node && "model" in node.data ? node.data : undefined;
+  const data = node.data && "model" in node.data ? node.data : undefined;
   const model = data?.model;
   const imported = useEnsureModelSchema(model);
   const config = useMemo(() => (model ? resolveModelConfig(model) : undefined), [model, imported]);
@@ -35,14 +43,15 @@ export function ParameterPanel() {
     if (!voicesLoaded) void useVoiceStore.getState().refresh();
   }, [voicesLoaded]);
 
-  if (!node || !data || !model) return null;
+  const nodeId = node.id;
+  if (!nodeId || !data || !model) return null;
   const running = data.runState === "running";
   const openLibrary = () => navigate("/settings");
   // Reads the inputs as they stand now, so two quick edits never undo one another.
   const write = (key: string) => (value: unknown) => {
-    const current = useWorkflowStore.getState().nodes.find((n) => n.id === node.id)?.data;
+    const current = useWorkflowStore.getState().nodes.find((n) => n.id === nodeId)?.data;
     const inputs = current && "inputs" in current ? current.inputs : data.inputs;
-    updateNode(node.id, { inputs: { ...inputs, [key]: value } });
+    updateNode(nodeId, { inputs: { ...inputs, [key]: value } });
   };
 
   const editorOf = (parameter: ParameterSpec): ReactNode => {

@@ -3,7 +3,7 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { NodeProps } from "@xyflow/react";
 import { Check, Clipboard, Maximize2, Type } from "lucide-react";
-import type { TextNodeData, WorkflowNode } from "../../../core/graph";
+import { edgesInto, type TextNodeData, type WorkflowNode } from "../../../core/graph";
 import { useWorkflowStore } from "../../projects";
 import { pulseEdgesFromNode } from "../../runs";
 import { NodeColors } from "../colors";
@@ -30,8 +30,10 @@ function WiredThumbnails() {
 
 /** The wired exclusive media ports as one text, so the node re-renders only when they change. */
 function wiredExclusiveKeys(nodeId: string) {
-  return (state: { edges: readonly { target: string; targetHandle?: string | null }[] }) =>
-    exclusiveMediaPortKeys.filter((key) => state.edges.some((e) => e.target === nodeId && e.targetHandle === `port:${key}`)).join(",");
+  return (state: { edges: readonly { target: string; targetHandle?: string | null }[] }) => {
+    const incoming = edgesInto(state.edges, nodeId);
+    return exclusiveMediaPortKeys.filter((key) => incoming.some((e) => e.targetHandle === `port:${key}`)).join(",");
+  };
 }
 
 export const TextNode = memo(function TextNode({ id, data, selected }: NodeProps<TextFlowNode>) {
