@@ -84,6 +84,7 @@ export const AudioNode = memo(function AudioNode({ id, data, selected }: NodePro
               type="button"
               className="audio-node-play nodrag"
               aria-label={playing ? "Pause" : "Play"}
+              title={playing ? "Pause" : "Play"}
               onPointerDown={(event) => event.stopPropagation()}
               onClick={toggle}
             >
