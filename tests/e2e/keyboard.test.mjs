@@ -15,12 +15,16 @@ import { Keys, waitFor } from "./lib/page.mjs";
 const common = { runState: "idle", progress: 0, errorMessage: null };
 const generation = { inputs: { prompt: "" }, lastSavedPath: null };
 const at = (id, type, x, y, data) => ({ id, type, position: { x, y }, selected: type === "ImageNode", data: { kind: type, ...common, ...data } });
-const NODES = [
-  at("image", "ImageNode", 0, 0, { title: "Image", outputType: "image", model: { provider: "fal", id: "fal-ai/nano-banana-pro" }, ...generation, lastOutputUrl: null }),
+// Each kind with a result, so the controls that a result brings (copy, full screen, play) are there too.
+const nodesWithResults = (origin) => [
+  at("image", "ImageNode", 0, 0, { title: "Image", outputType: "image", model: { provider: "fal", id: "fal-ai/nano-banana-pro" }, ...generation,
+    lastOutputUrl: `${origin}/media/seed.png` }),
   at("video", "VideoNode", 420, 0, { title: "Video", outputType: "video", model: { provider: "fal", id: "fal-ai/kling-video/o3/standard/text-to-video" },
-    ...generation, lastOutputUrl: null }),
-  at("text", "TextNode", 0, 520, { title: "Text", outputType: "text", model: { provider: "fal", id: "google/gemini-3-pro-preview" }, ...generation, text: "" }),
-  at("audio", "AudioNode", 420, 520, { title: "Audio", outputType: "audio", model: { provider: "fal", id: "fal-ai/minimax/speech-2.8-hd" }, ...generation, lastOutputUrl: null }),
+    ...generation, lastOutputUrl: `${origin}/media/seed.mp4` }),
+  at("text", "TextNode", 0, 520, { title: "Text", outputType: "text", model: { provider: "fal", id: "google/gemini-3-pro-preview" }, ...generation,
+    text: "A short answer" }),
+  at("audio", "AudioNode", 420, 520, { title: "Audio", outputType: "audio", model: { provider: "fal", id: "fal-ai/minimax/speech-2.8-hd" }, ...generation,
+    lastOutputUrl: `${origin}/media/seed.wav` }),
   at("upload", "MediaUploadNode", 840, 0, { title: "Media Upload", outputType: "image", fileName: "", mimeType: "", mediaUrl: null, replicateUrl: null }),
 ];
 
@@ -37,7 +41,7 @@ const hidden = (el) => {
 };
 const describe = (el) => {
   const name = el.getAttribute("aria-label") || el.getAttribute("title") || el.getAttribute("placeholder") || el.textContent.replace(/\\s+/g, " ").trim().slice(0, 40);
-  const where = el.closest(".react-flow__node")?.dataset.id ?? el.closest("[aria-label]")?.getAttribute("aria-label") ?? "";
+  const where = el.closest(".react-flow__node")?.dataset.id ?? el.parentElement?.closest("[aria-label]")?.getAttribute("aria-label") ?? "";
   return el.tagName.toLowerCase() + (el.getAttribute("role") ? "[" + el.getAttribute("role") + "]" : "") + " \\"" + name + "\\" in " + where;
 };
 const found = [];
@@ -110,6 +114,7 @@ describe("keyboard reach", () => {
     app = await launchApp({ env: { ...keyring.env, TESSALOOM_FAL_ORIGIN: fake.origin } });
     page = app.page;
     await page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" })`);
+    const NODES = nodesWithResults(fake.origin);
     const project = { id: "keys", name: "Keys", createdAt: 1, lastModified: 1, nodes: NODES, edges: [], viewport: { x: 120, y: 70, zoom: 0.6 } };
     await app.session.navigate(`${appOrigin}/settings`);
     await page.execute(
