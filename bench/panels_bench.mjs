@@ -77,6 +77,24 @@ async function openCanvas(session) {
   await waitFor(() => session.execute(`return !!document.querySelector('button[aria-label="Gallery"]') && !!document.querySelector(".react-flow__viewport")`), {
     what: "the canvas",
   });
+  await settled(session);
+}
+
+/** Waits until the page draws calm frames (30 in a row under 25 ms), so the page's own start-up is not timed. */
+function settled(session) {
+  return session.evaluate(`
+    const t0 = performance.now();
+    await new Promise((resolve) => {
+      let last;
+      let calm = 0;
+      const loop = (t) => {
+        if (last !== undefined) calm = t - last < 25 ? calm + 1 : 0;
+        last = t;
+        if (calm >= 30 || t - t0 > 10000) resolve();
+        else requestAnimationFrame(loop);
+      };
+      requestAnimationFrame(loop);
+    });`);
 }
 
 /** Runs `start` in the page and resolves with the ms until `ready` holds and a frame was painted. */
@@ -96,21 +114,26 @@ async function gallery(app) {
   const s = app.session;
   const first = [];
   const search = [];
-  for (let run = 0; run < runs; run++) {
+  let cold;
+  // The first opening in the web process also compiles the page's code for these paths; it is
+  // reported on its own and not counted.
+  for (let run = -1; run < runs; run++) {
     await openCanvas(s);
-    first.push(await timeInPage(s, `document.querySelector('button[aria-label="Gallery"]').click()`, `${tiles}.length > 0`));
+    const time = await timeInPage(s, `document.querySelector('button[aria-label="Gallery"]').click()`, `${tiles}.length > 0`);
+    if (run < 0) cold = time;
+    else first.push(time);
     await waitFor(() => s.execute(`return document.querySelector(".gallery-count")?.textContent === "60"`), { what: "60 records" });
-    search.push(
-      await timeInPage(
-        s,
-        `const field = document.querySelector(".gallery-search input");
-         Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, "needle");
-         field.dispatchEvent(new Event("input", { bubbles: true }))`,
-        `${tiles}.length > 0 && [...${tiles}].every((t) => t.getAttribute("aria-label").includes("needle"))`,
-      ),
+    await settled(s);
+    const found = await timeInPage(
+      s,
+      `const field = document.querySelector(".gallery-search input");
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, "needle");
+       field.dispatchEvent(new Event("input", { bubbles: true }))`,
+      `${tiles}.length > 0 && [...${tiles}].every((t) => t.getAttribute("aria-label").includes("needle"))`,
     );
+    if (run >= 0) search.push(found);
   }
-  return { first, search };
+  return { first, search, cold };
 }
 
 /** rAF intervals: idle for two seconds, then while the tiles scroll down and up again. */
@@ -210,6 +233,7 @@ async function main() {
   const row = (label, a, b, goal) => console.log(`  ${label}: page ${ms(a)}, reference ${ms(b)}, page adds ${ms(a - b)} (${goal})`);
   console.log(`gallery over ${ROWS.toLocaleString("en")} rows (median of ${runs}; reference: the same SQL in sqlite3, .timer):`);
   row("first tiles painted after the press", median(page.first), sql.list, "goal: adds at most 50 ms");
+  console.log(`  (the first press in the web process, not counted: ${ms(page.cold)})`);
   row("search matching 1% of the rows, to its tiles", median(page.search), sql.search, "goal: adds at most 100 ms");
   const idle = percentile(frames.idle, 0.95);
   const scrolling = percentile(frames.scrolling, 0.95);

@@ -1,9 +1,9 @@
 // Rows of three square tiles, 120 px high; only the rows in view and four beyond each end are drawn.
-import { useRef } from "react";
+import { useRef, useState } from "react";
 import { observeElementRect, useVirtualizer } from "@tanstack/react-virtual";
 import { ImageIcon } from "lucide-react";
 import type { GenerationRecord } from "./generations";
-import { GalleryTile } from "./GalleryTile";
+import { GalleryTile, type GalleryTileProps } from "./GalleryTile";
 import { rowsOf } from "./galleryRules";
 
 export const ROW_HEIGHT = 120;
@@ -18,7 +18,32 @@ export interface GalleryGridProps {
   onRevealRecord(record: GenerationRecord): void;
 }
 
+type TileActions = Pick<GalleryTileProps, "onClick" | "onDelete" | "onReveal">;
+
+/**
+ * One set of tile actions per record for as long as the record lives, each calling the grid's
+ * latest handlers: tiles keep equal props between renders, so scrolling redraws only new rows.
+ */
+function useTileActions(handlers: Omit<GalleryGridProps, "records">): (record: GenerationRecord) => TileActions {
+  const latest = useRef(handlers);
+  latest.current = handlers;
+  const [cache] = useState(() => new WeakMap<GenerationRecord, TileActions>());
+  return (record) => {
+    let actions = cache.get(record);
+    if (!actions) {
+      actions = {
+        onClick: () => latest.current.onClickRecord(record),
+        onDelete: () => latest.current.onDeleteRecord(record),
+        onReveal: () => latest.current.onRevealRecord(record),
+      };
+      cache.set(record, actions);
+    }
+    return actions;
+  };
+}
+
 export function GalleryGrid({ records, onClickRecord, onDeleteRecord, onRevealRecord }: GalleryGridProps) {
+  const actionsFor = useTileActions({ onClickRecord, onDeleteRecord, onRevealRecord });
   const scrollRef = useRef<HTMLDivElement>(null);
   const rows = rowsOf(records, 3);
   const virtualizer = useVirtualizer({
@@ -55,13 +80,7 @@ export function GalleryGrid({ records, onClickRecord, onDeleteRecord, onRevealRe
             style={{ position: "absolute", top: 0, left: 0, right: 0, height: ROW_HEIGHT, transform: `translateY(${item.start}px)` }}
           >
             {rows[item.index]!.map((record) => (
-              <GalleryTile
-                key={record.id}
-                record={record}
-                onClick={() => onClickRecord(record)}
-                onDelete={() => onDeleteRecord(record)}
-                onReveal={() => onRevealRecord(record)}
-              />
+              <GalleryTile key={record.id} record={record} {...actionsFor(record)} />
             ))}
           </div>
         ))}

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { ArrowLeft, Search, X } from "lucide-react";
 import { onGenerationSaved } from "./generationEvents";
-import type { GenerationRecord } from "./generations";
+import { openGenerationsDatabase, type GenerationRecord } from "./generations";
 import { GalleryGrid } from "./GalleryGrid";
 import { GenerationDetail } from "./GenerationDetail";
 import { copyPath } from "./copyPath";
@@ -26,6 +26,11 @@ export function GalleryPanel({ open, onClose }: GalleryPanelProps) {
   onCloseRef.current = onClose;
   const detailRef = useRef(detail);
   detailRef.current = detail;
+
+  // The database opens (and its table is checked) while the canvas starts, not on the first press.
+  useEffect(() => {
+    openGenerationsDatabase().catch(() => undefined);
+  }, []);
 
   // Opening: load with the stored text, listen for saved generations, focus the field shortly after.
   useEffect(() => {

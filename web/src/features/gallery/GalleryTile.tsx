@@ -1,6 +1,6 @@
 // One saved generation as a square tile: a preview by media type, a caption on hover, a right-
 // click menu, and a drag that carries the record to the canvas.
-import { useRef, useState } from "react";
+import { memo, useRef, useState } from "react";
 import { Clock, Copy, FolderOpen, Sparkles, Trash2 } from "lucide-react";
 import { ContextMenu } from "../../ui";
 import { toDisplayUrl } from "../runs";
@@ -26,6 +26,7 @@ function Preview({ record }: { record: GenerationRecord }) {
           src={toDisplayUrl(record.filePath)}
           alt={record.prompt || "Generated image"}
           loading="lazy"
+          decoding="async"
           draggable={false}
           onLoad={() => setLoaded(true)}
         />
@@ -46,7 +47,7 @@ function Preview({ record }: { record: GenerationRecord }) {
 // The caption shows two lines at most; a prompt of any length must not cost a layout of all of it.
 const captionText = (prompt: string) => (prompt.length > 300 ? `${prompt.slice(0, 300)}…` : prompt);
 
-export function GalleryTile({ record, onClick, onDelete, onReveal }: GalleryTileProps) {
+export const GalleryTile = memo(function GalleryTile({ record, onClick, onDelete, onReveal }: GalleryTileProps) {
   const label = record.prompt || record.modelId || record.mediaType;
   // A click that arrives while the tile's menu is open (the release of the button that opened
   // it, on some input paths) belongs to the menu, not to the tile.
@@ -86,4 +87,4 @@ export function GalleryTile({ record, onClick, onDelete, onReveal }: GalleryTile
       </button>
     </ContextMenu>
   );
-}
+});
