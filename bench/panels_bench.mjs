@@ -143,8 +143,9 @@ async function scrollFrames(app) {
   await s.execute(`document.querySelector('button[aria-label="Gallery"]').click()`);
   await waitFor(() => s.execute(`return ${tiles}.length > 0`), { what: "tiles" });
   await new Promise((r) => setTimeout(r, 1500));
-  return s.evaluate(`
-    const frames = (ms, step) => new Promise((resolve) => {
+  // Each part in its own script, so none runs into the driver's script time limit.
+  await s.execute(`
+    window.__benchFrames = (ms, step) => new Promise((resolve) => {
       const out = [];
       let last;
       const end = performance.now() + ms;
@@ -156,19 +157,31 @@ async function scrollFrames(app) {
         requestAnimationFrame(loop);
       };
       requestAnimationFrame(loop);
-    });
-    const idle = await frames(2000);
+    });`);
+  const idle = await s.evaluate(`return await window.__benchFrames(2000);`);
+  // The cheapest change a frame can carry: a 4 px square changing colour. Every changed frame
+  // goes through the same window compositing, so this is the floor any scrolling can reach.
+  const floor = await s.evaluate(`
+    const dot = document.createElement("div");
+    dot.style.cssText = "position:fixed;left:700px;top:450px;width:4px;height:4px;z-index:100;background:#000";
+    document.body.append(dot);
+    let changes = 0;
+    const floor = await window.__benchFrames(0, () => ((dot.style.background = ++changes % 2 ? "#000" : "#010101"), changes >= 120));
+    dot.remove();
+    return floor;`);
+  const scrolled = await s.evaluate(`
     const box = document.querySelector(".gallery-scroll");
     let down = true;
     let trips = 0;
-    const stop = performance.now() + 20000;
-    const scrolling = await frames(0, () => {
+    const stop = performance.now() + 28000;
+    const scrolling = await window.__benchFrames(0, () => {
       const before = box.scrollTop;
       box.scrollTop = before + (down ? 12 : -12);
       if (down && (box.scrollTop + box.clientHeight >= box.scrollHeight - 1 || box.scrollTop === before)) (down = false), trips++;
       return (!down && box.scrollTop <= 0) || performance.now() > stop;
     });
-    return { idle, scrolling, height: box.scrollHeight, view: box.clientHeight, reachedBottom: trips > 0, end: box.scrollTop };`);
+    return { scrolling, height: box.scrollHeight, view: box.clientHeight, reachedBottom: trips > 0, end: box.scrollTop };`);
+  return { idle, floor, ...scrolled };
 }
 
 async function modelBrowser() {
@@ -242,6 +255,8 @@ async function main() {
       `(median ${ms(median(frames.idle))}), ratio ${(scrolling / idle).toFixed(2)} (goal: at most 1.5)` +
       (frames.reachedBottom && frames.end <= 0 ? "" : ` [incomplete: bottom ${frames.reachedBottom}, back at ${frames.end}]`),
   );
+  const floor = percentile(frames.floor, 0.95);
+  console.log(`  floor: a 4 px square changing colour each frame, p95 ${ms(floor)}, ratio ${(floor / idle).toFixed(2)} to idle; scrolling is ${(scrolling / floor).toFixed(2)}× the floor`);
   const overhead = browser.total.map((t, i) => t - browser.service[i]);
   console.log(
     `model browser, opening to the first cards (median of ${browser.total.length}): ${ms(median(browser.total))}, ` +
