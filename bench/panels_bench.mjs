@@ -80,6 +80,15 @@ async function openCanvas(session) {
   await settled(session);
 }
 
+/** Removes the app's home; a file the ending web process still writes there is left behind, not fatal. */
+function cleanUp(app) {
+  try {
+    app.cleanup();
+  } catch (error) {
+    console.warn(`bench/panels: ${error.message}`);
+  }
+}
+
 /** Waits until the page draws calm frames (30 in a row under 25 ms), so the page's own start-up is not timed. */
 function settled(session) {
   return session.evaluate(`
@@ -218,7 +227,7 @@ async function modelBrowser() {
     }
   } finally {
     await app.kill();
-    app.cleanup();
+    cleanUp(app);
     keyring.stop();
     await fake.close();
   }
@@ -238,7 +247,7 @@ async function main() {
     frames = await scrollFrames(app);
   } finally {
     await app.kill();
-    app.cleanup();
+    cleanUp(app);
     keyring.stop();
   }
   const browser = await modelBrowser();
