@@ -160,7 +160,11 @@ describe("generation nodes in the real window", () => {
       [{ id: "e1", source: "up", target: "img", targetHandle: "port:image_urls", type: "output", data: { portType: "image" } }],
     );
     await run(app.page, "img");
-    await waitFor(async () => (await nodeView(app.page, "img"))?.image?.width > 0, { what: "the edited picture", timeout: 30000 });
+    // Waits for the save too, so its row cannot land in the next test's count.
+    await waitFor(async () => {
+      const view = await nodeView(app.page, "img");
+      return view?.saved && view.image?.width > 0;
+    }, { what: "the edited picture, saved", timeout: 30000 });
 
     const stored = fake.requests.find((r) => r.method === "PUT" && r.path.startsWith("/uploads/"));
     assert.ok(stored, "the local file went to the service's storage");
