@@ -16,6 +16,8 @@
 #include "common/task_runtime.hpp"
 #include "shell/app_scheme.hpp"
 #include "shell/core_plugins.hpp"
+#include "shell/gl_renderer.hpp"
+#include "shell/gtk/gl_probe.hpp"
 #include "shell/gtk/g_owned.hpp"
 #include "shell/gtk/main_loop.hpp"
 #include "shell/gtk/native_window.hpp"
@@ -388,6 +390,11 @@ void GtkShell::create_window(const WindowSettings& settings) {
   webkit_settings_set_javascript_can_open_windows_automatically(web_settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(web_settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(web_settings, TRUE);
+  if (const auto renderer = probe_gl_renderer(); gl_renderer_is_software(renderer)) {
+    g_printerr("[shell] OpenGL draws on the CPU here (%s): the page is painted without it\n",
+               renderer ? renderer->c_str() : "no context");
+    webkit_settings_set_hardware_acceleration_policy(web_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   auto content = create_user_content();
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
