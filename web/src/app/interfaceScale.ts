@@ -5,7 +5,8 @@
 export function applyInterfaceScale(scale: number, doc: Document = document): () => void {
   const root = doc.getElementById("root");
   if (!root) return () => {};
-  root.style.transform = `scale(${scale})`;
+  // No transform at all at 1: a transformed root makes every frame dearer to paint.
+  root.style.transform = scale === 1 ? "" : `scale(${scale})`;
   root.style.transformOrigin = "top left";
   root.style.width = `${100 / scale}%`;
   root.style.height = `${100 / scale}%`;

@@ -24,7 +24,7 @@ afterEach(() => {
 
 describe("interface scale", () => {
   it.each([
-    [1, "scale(1)", "100%"],
+    [1, "", "100%"],
     [0.75, "scale(0.75)", `${100 / 0.75}%`],
     [1.25, "scale(1.25)", "80%"],
   ])("scale %s sets %s at %s and is undone", (scale, transform, size) => {
