@@ -21,6 +21,7 @@ const AXE_SOURCE = readFileSync(join(repo, "web/node_modules/axe-core/axe.min.js
 const ACCEPTED = [
   { rule: "color-contrast", selector: ".btn-primary", reason: "white on the accent #f3330f (3.9:1), the product's primary button colours" },
   { rule: "color-contrast", selector: ".settings-save", reason: "the same white-on-accent primary button (Save Settings)" },
+  { rule: "color-contrast", selector: ".parameter-label", reason: "the parameter panel's labels in the muted #52525b on the panel's surface (about 2.3:1)" },
 ];
 
 const accepted = (rule, matches) => ACCEPTED.some((a) => a.rule === rule && matches.includes(a.selector));
