@@ -106,13 +106,17 @@ function settled(session) {
     });`);
 }
 
-/** Runs `start` in the page and resolves with the ms until `ready` holds and a frame was painted. */
+/**
+ * Runs `start` in the page and resolves with the ms until `ready` holds and that frame was
+ * painted: the next frame's callback, which runs once the frame before it was handed on. The
+ * next frame's own work (layout and paint while the panel still slides in) is not counted.
+ */
 function timeInPage(session, start, ready) {
   return session.evaluate(`
     const t0 = performance.now();
     ${start};
     return await new Promise((resolve) => {
-      const check = () => ((${ready}) ? requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - t0))) : requestAnimationFrame(check));
+      const check = () => ((${ready}) ? requestAnimationFrame(() => resolve(performance.now() - t0)) : requestAnimationFrame(check));
       check();
     });`);
 }

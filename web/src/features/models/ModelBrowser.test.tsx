@@ -52,7 +52,11 @@ const cards = () => screen.queryAllByRole("button").filter((b) => b.classList.co
 
 describe("the model browser", () => {
   it("asks every category of the kind at once, and a typed query 400 ms after the last key", async () => {
-    await open({ kind: "image" });
+    render(<ModelBrowser open onOpenChange={vi.fn()} onSelect={vi.fn()} kind="image" />);
+    // Opening waits for no timer.
+    await act(async () => {});
+    expect(sent).toHaveLength(2);
+    await flush();
     expect(queries()).toEqual([
       { category: "text-to-image", limit: "12" },
       { category: "image-to-image", limit: "12" },

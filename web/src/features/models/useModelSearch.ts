@@ -1,6 +1,6 @@
-// The browser's search state: a delayed search whenever the query, chip or kind changes, and
-// "load more". Only the latest search counts: a reply of a replaced search, or one that arrives
-// after the dialog closed, is dropped (the request itself runs on).
+// The browser's search state: a search whenever the query, chip or kind changes (typed text
+// after a pause), and "load more". Only the latest search counts: a reply of a replaced search,
+// or one that arrives after the dialog closed, is dropped (the request itself runs on).
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { ModelSearchEntry } from "../runs";
 import { firstPage, nextPage, type SearchCall, type SearchResult } from "./browserSearch";
@@ -41,23 +41,27 @@ export function useModelSearch(
       return;
     }
     const mine = round.current;
-    const timer = window.setTimeout(
-      () => {
-        setState((s) => ({ ...s, loading: true, error: null, hasMore: false }));
-        firstPage(call, trimmed, categoriesToAsk(kind, chip)).then(
-          (found) => {
-            if (mine !== round.current) return;
-            result.current = found;
-            setState({ models: found.models, loading: false, error: null, hasMore: found.hasMore, searched: true });
-          },
-          (failure: unknown) => {
-            if (mine !== round.current) return;
-            setState({ models: [], loading: false, error: messageOf(failure), hasMore: false, searched: true });
-          },
-        );
-      },
-      trimmed ? SEARCH_DELAY_MS : 0,
-    );
+    const search = () => {
+      setState((s) => ({ ...s, loading: true, error: null, hasMore: false }));
+      firstPage(call, trimmed, categoriesToAsk(kind, chip)).then(
+        (found) => {
+          if (mine !== round.current) return;
+          result.current = found;
+          setState({ models: found.models, loading: false, error: null, hasMore: found.hasMore, searched: true });
+        },
+        (failure: unknown) => {
+          if (mine !== round.current) return;
+          setState({ models: [], loading: false, error: messageOf(failure), hasMore: false, searched: true });
+        },
+      );
+    };
+    // Only typed text waits for the pause; opening, a chip or a cleared field asks at once,
+    // without waiting behind the frames of the dialog's opening.
+    if (!trimmed) {
+      search();
+      return;
+    }
+    const timer = window.setTimeout(search, SEARCH_DELAY_MS);
     return () => window.clearTimeout(timer);
     // The categories are compared by their text, not by the list's identity.
   }, [open, call, trimmed, categoriesKey]);
