@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { startFakeFal } from "../../tools/fake-fal/server.mjs";
 import { appOrigin, launchApp, repo } from "./lib/app.mjs";
+import { insertGeneration } from "./lib/generations.mjs";
 import { startKeyring } from "./lib/keyring.mjs";
 import { waitFor } from "./lib/page.mjs";
 
@@ -117,12 +118,9 @@ describe("accessibility of each page", () => {
     await waitFor(async () => !(await page.execute(`return !!document.querySelector(".dialog-overlay")`)), { what: "the backdrop gone" });
 
     // One saved result, so the gallery shows a tile (its file need not exist).
-    await page.evaluate(`const db = "sqlite:tessaloom.db";
-      await window.__TESSALOOM_IPC__.invoke("plugin:sql|execute", { db, values: [],
-        query: "CREATE TABLE IF NOT EXISTS generations (id TEXT PRIMARY KEY, file_path TEXT NOT NULL, prompt TEXT NOT NULL DEFAULT '', model_id TEXT NOT NULL DEFAULT '', workflow_json TEXT NOT NULL DEFAULT '{}', media_type TEXT NOT NULL DEFAULT 'image', created_at INTEGER NOT NULL)" });
-      await window.__TESSALOOM_IPC__.invoke("plugin:sql|execute", { db, values: [args[0], Date.now()],
-        query: "INSERT INTO generations (id, file_path, prompt, model_id, media_type, created_at) VALUES ('a11y-tile', ?1, 'a quiet harbour', 'fal-ai/nano-banana-pro', 'image', ?2)" });`,
-      join(app.home, "Documents/Tessaloom/Outputs/a11y-tile.png"));
+    await insertGeneration(page, {
+      id: "a11y-tile", filePath: join(app.home, "Documents/Tessaloom/Outputs/a11y-tile.png"), prompt: "a quiet harbour", modelId: "fal-ai/nano-banana-pro",
+    });
     await page.click({ role: "button", name: "Gallery" });
     await page.find({ role: "listitem", name: "a quiet harbour" });
     await page.find({ role: "complementary", name: "Gallery" });

@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { startFakeFal } from "../../tools/fake-fal/server.mjs";
 import { appOrigin, launchApp } from "./lib/app.mjs";
+import { insertGeneration } from "./lib/generations.mjs";
 import { startKeyring } from "./lib/keyring.mjs";
 import { Keys, waitFor } from "./lib/page.mjs";
 
@@ -122,12 +123,9 @@ describe("keyboard reach", () => {
       project,
     );
     // One saved result, so the gallery has a tile.
-    await page.evaluate(`const db = "sqlite:tessaloom.db";
-      await window.__TESSALOOM_IPC__.invoke("plugin:sql|execute", { db, values: [],
-        query: "CREATE TABLE IF NOT EXISTS generations (id TEXT PRIMARY KEY, file_path TEXT NOT NULL, prompt TEXT NOT NULL DEFAULT '', model_id TEXT NOT NULL DEFAULT '', workflow_json TEXT NOT NULL DEFAULT '{}', media_type TEXT NOT NULL DEFAULT 'image', created_at INTEGER NOT NULL)" });
-      await window.__TESSALOOM_IPC__.invoke("plugin:sql|execute", { db, values: [args[0], Date.now()],
-        query: "INSERT INTO generations (id, file_path, prompt, model_id, media_type, created_at) VALUES ('keys-tile', ?1, 'a quiet harbour', 'fal-ai/nano-banana-pro', 'image', ?2)" });`,
-      join(app.home, "Documents/Tessaloom/Outputs/keys-tile.png"));
+    await insertGeneration(page, {
+      id: "keys-tile", filePath: join(app.home, "Documents/Tessaloom/Outputs/keys-tile.png"), prompt: "a quiet harbour", modelId: "fal-ai/nano-banana-pro",
+    });
     await app.session.navigate(`${appOrigin}/canvas`);
     await waitFor(() => page.execute(`return document.querySelectorAll(".react-flow__node").length === arguments[0]`, NODES.length), { what: "the nodes" });
     await page.find({ role: "region", name: "Parameters" });

@@ -10,6 +10,7 @@ import { after, before, describe, test } from "node:test";
 import { defaultCatalog } from "../../tools/fake-fal/catalog.mjs";
 import { startFakeFal } from "../../tools/fake-fal/server.mjs";
 import { appOrigin, launchApp } from "./lib/app.mjs";
+import { insertGeneration } from "./lib/generations.mjs";
 import { startKeyring } from "./lib/keyring.mjs";
 import { Keys } from "./lib/page.mjs";
 
@@ -102,17 +103,11 @@ describe("the canvas panels", () => {
 
   test("the gallery lists, searches and deletes saved results, and a tile dropped on the canvas becomes a Media Upload node", async () => {
     const outputs = join(app.home, "Documents/Tessaloom/Outputs");
-    // The table as the app creates it on its first use.
-    await page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:sql|execute", { db: "sqlite:tessaloom.db", values: [],
-      query: "CREATE TABLE IF NOT EXISTS generations (id TEXT PRIMARY KEY, file_path TEXT NOT NULL, prompt TEXT NOT NULL DEFAULT '', model_id TEXT NOT NULL DEFAULT '', workflow_json TEXT NOT NULL DEFAULT '{}', media_type TEXT NOT NULL DEFAULT 'image', created_at INTEGER NOT NULL)" })`);
     const insert = (id, prompt, mediaType, createdAt) =>
-      page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:sql|execute", { db: "sqlite:tessaloom.db",
-        query: "INSERT INTO generations (id, file_path, prompt, model_id, workflow_json, media_type, created_at) VALUES (?1, ?2, ?3, 'fal-ai/tts', '{}', ?4, ?5)",
-        values: arguments[0] })`, [id, join(outputs, `${id}.wav`), prompt, mediaType, createdAt]);
-    const saved = await page.evaluate(`return (await window.__TESSALOOM_IPC__.invoke("plugin:sql|select", { db: "sqlite:tessaloom.db", query: "SELECT COUNT(*) AS n FROM generations", values: [] }))[0].n`);
-    const count = saved + 2;
+      insertGeneration(page, { id, filePath: join(outputs, `${id}.wav`), prompt, modelId: "fal-ai/tts", mediaType, createdAt });
     await insert("e2e-audio", "a whale song", "audio", Date.now() + 1000);
     await insert("e2e-gone", "a missing file", "image", Date.now() + 2000);
+    const count = await page.evaluate(`return (await window.__TESSALOOM_IPC__.invoke("plugin:sql|select", { db: "sqlite:tessaloom.db", query: "SELECT COUNT(*) AS n FROM generations", values: [] }))[0].n`);
 
     await page.click({ role: "button", name: "Gallery" });
     const panel = await page.find({ role: "complementary", name: "Gallery" });
