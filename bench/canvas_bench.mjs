@@ -116,7 +116,7 @@ async function openFromDashboard(page, name, withNodes) {
   await page.click({ label: `Open ${name}` });
   const painted = await waitFor(() => session.execute(`return window.__open`), { what: `${name} painted`, timeout: 60000 });
   // Large graphs reach the canvas in batches: measure the rest once all of it is there.
-  await waitFor(() => session.execute(`return document.querySelectorAll(".react-flow__minimap-node").length === arguments[0]`, withNodes ? 500 : 0), { what: `${name} complete`, timeout: 120000 });
+  await waitFor(() => session.execute(`return [...document.querySelectorAll(".canvas-minimap-nodes")].reduce((n, p) => n + p.getAttribute("d").split("M").length - 1, 0) === arguments[0]`, withNodes ? 500 : 0), { what: `${name} complete`, timeout: 120000 });
   await new Promise((r) => setTimeout(r, 1000));
   return painted;
 }

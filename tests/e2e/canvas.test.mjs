@@ -136,6 +136,23 @@ describe("the canvas", () => {
     await waitFor(async () => (await drawn(page)).nodes.find((x) => x.id === "ImageNode-1").x === moved.x, { what: "redo" });
   });
 
+  test("the minimap keeps the graph as it was while a node is dragged and follows it on release", async () => {
+    const minimap = () => page.execute(`return [...document.querySelectorAll(".canvas-minimap-nodes")].map((p) => p.getAttribute("d")).join("")`);
+    const before = await minimap();
+    assert.ok(before.length > 0);
+    const start = await grip(page, "ImageNode-1");
+    const pointer = (actions) =>
+      page.session.command("POST", "/actions", { actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }] });
+    const to = (step) => ({ type: "pointerMove", origin: "viewport", x: start.x + 15 * step, y: start.y + 10 * step, duration: 20 });
+    // Pressed and moved, not yet released.
+    await pointer([to(0), { type: "pointerDown", button: 0 }, ...[1, 2, 3, 4, 5, 6, 7, 8].map(to)]);
+    await waitFor(async () => (await drawn(page)).nodes.find((n) => n.id === "ImageNode-1").x >= 360, { what: "the node following the pointer" });
+    assert.equal(await minimap(), before);
+    await pointer([{ type: "pointerUp", button: 0 }]);
+    await page.session.command("DELETE", "/actions");
+    await waitFor(async () => (await minimap()) !== before, { what: "the minimap showing the dropped node" });
+  });
+
   test('"i" adds an image node at the centre of the window, and types an i inside a text box', async () => {
     await page.execute(`document.activeElement?.blur()`);
     await page.typeKeys("i");

@@ -3,7 +3,6 @@
 import {
   Background,
   BackgroundVariant,
-  MiniMap,
   ReactFlow,
   SelectionMode,
   applyEdgeChanges,
@@ -35,6 +34,7 @@ import { resolveModelConfig, type ModelRef } from "../../core/models";
 import { readGenerationPayload } from "../gallery";
 import { useProjectsStore, useWorkflowStore } from "../projects";
 import { AddNodeMenu } from "./AddNodeMenu";
+import { CanvasMinimap } from "./CanvasMinimap";
 import { CanvasToolbar, FIT_PADDING, type CanvasTool } from "./CanvasToolbar";
 import { connectionPortType, kindForOutputType, planInputDrop, planMenuEdge } from "./connectionPlanning";
 import { dropFileName, dropMediaKind, dropMimeType } from "./dropPayload";
@@ -63,15 +63,7 @@ interface PendingAddNode {
 const edgeTypes = { output: OutputEdge };
 const defaultEdgeOptions = { type: "output" };
 const connectionLineStyle = { stroke: "var(--color-primary)", strokeWidth: 2, strokeDasharray: "5 5" };
-const MINIMAP_COLORS: Record<string, string> = {
-  ImageNode: "#8b5cf6",
-  VideoNode: "#10b981",
-  TextNode: "#3b82f6",
-  AudioNode: "#f97316",
-};
 const deleteKeys = ["Backspace", "Delete"];
-const minimapStyle = { margin: 16 };
-const minimapColor = (node: { type?: string }) => MINIMAP_COLORS[node.type ?? ""] ?? "#52525b";
 
 /** The interface scale on #root: fixed positions inside it are in unscaled units. */
 function rootScale(): number {
@@ -189,7 +181,7 @@ const GraphView = memo(function GraphView({ nodeTypes, defaultViewport, panMode,
       attributionPosition="bottom-left"
     >
       <Background variant={BackgroundVariant.Dots} gap={24} size={2} color="#3f3f46" />
-      <MiniMap position="bottom-right" style={minimapStyle} nodeColor={minimapColor} maskColor="rgba(0,0,0,0.3)" />
+      <CanvasMinimap />
     </ReactFlow>
   );
 });
