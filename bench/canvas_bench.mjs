@@ -20,7 +20,7 @@ const web = join(repo, "web");
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const percentile = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))];
 const ms = (x) => `${x.toFixed(1)} ms`;
-const ratio = (a, b) => `${(a / b).toFixed(2)}x`;
+const ratio = (a, b) => (b > 0 ? `${(a / b).toFixed(2)}x` : "reference under 1 ms");
 
 async function buildReference() {
   const require = createRequire(join(web, "package.json"));
