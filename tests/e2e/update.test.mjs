@@ -5,12 +5,12 @@
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync } from "node:fs";
+import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { after, before, test } from "node:test";
-import { launchApp, makeHome, repo } from "./lib/app.mjs";
+import { launchApp, makeHome, removeHome, repo } from "./lib/app.mjs";
 import { Keys, waitFor } from "./lib/page.mjs";
 
 const NOTES = "Faster canvas\n\nNew nodes\nFixes\nMore";
@@ -91,7 +91,7 @@ after(async () => {
   }
   server?.closeAllConnections?.();
   server?.close();
-  rmSync(work, { recursive: true, force: true });
+  removeHome(work);
 });
 
 const dialog = { role: "dialog", name: /^Update available/ };

@@ -95,10 +95,15 @@ export async function launchApp({ home = makeHome(), env = {}, program = executa
       await endAll(programs, 0);
     },
     cleanup() {
-      rmSync(home, { recursive: true, force: true });
+      removeHome(home);
     },
   };
   return app;
+}
+
+/** Removes an app's home; the web view's helper processes can still be writing their shader cache for a moment. */
+export function removeHome(home) {
+  rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 }
 
 /** Processes whose parent is `pid` (the programs a driver started). */
@@ -154,7 +159,7 @@ export function runDirect({ home = makeHome(), env = {}, args = [], timeout = 20
     const timer = setTimeout(() => child.kill("SIGKILL"), timeout);
     child.on("exit", (code, signal) => {
       clearTimeout(timer);
-      rmSync(home, { recursive: true, force: true });
+      removeHome(home);
       resolveRun({ code, signal, stderr });
     });
   });
