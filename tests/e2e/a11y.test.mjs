@@ -7,11 +7,10 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { startFakeFal } from "../../tools/fake-fal/server.mjs";
-import { appOrigin, launchApp, repo } from "./lib/app.mjs";
+import { appOrigin, repo } from "./lib/app.mjs";
 import { insertGeneration } from "./lib/generations.mjs";
-import { startKeyring } from "./lib/keyring.mjs";
 import { waitFor } from "./lib/page.mjs";
+import { launchWithServices } from "./lib/services.mjs";
 
 const AXE_SOURCE = readFileSync(join(repo, "web/node_modules/axe-core/axe.min.js"), "utf8");
 
@@ -65,23 +64,15 @@ const NODES = [
 ];
 
 describe("accessibility of each page", () => {
+  let services;
   let fake;
-  let keyring;
   let app;
   let page;
   before(async () => {
-    fake = await startFakeFal();
-    keyring = await startKeyring();
-    app = await launchApp({ env: { ...keyring.env, TESSALOOM_FAL_ORIGIN: fake.origin } });
-    page = app.page;
-    await page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" })`);
+    services = await launchWithServices();
+    ({ fake, app, page } = services);
   });
-  after(async () => {
-    await app?.kill();
-    app?.cleanup();
-    keyring?.stop();
-    await fake?.close();
-  });
+  after(() => services?.stop());
 
   test("the dashboard", async () => {
     await app.session.navigate(`${appOrigin}/`);

@@ -7,11 +7,10 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { startFakeFal } from "../../tools/fake-fal/server.mjs";
-import { appOrigin, launchApp } from "./lib/app.mjs";
+import { appOrigin } from "./lib/app.mjs";
 import { insertGeneration } from "./lib/generations.mjs";
-import { startKeyring } from "./lib/keyring.mjs";
 import { Keys, waitFor } from "./lib/page.mjs";
+import { launchWithServices } from "./lib/services.mjs";
 
 const common = { runState: "idle", progress: 0, errorMessage: null };
 const generation = { inputs: { prompt: "" }, lastSavedPath: null };
@@ -105,16 +104,13 @@ async function assertIconNamesMatchTooltips(page, scopes, where) {
 }
 
 describe("keyboard reach", () => {
+  let services;
   let fake;
-  let keyring;
   let app;
   let page;
   before(async () => {
-    fake = await startFakeFal();
-    keyring = await startKeyring();
-    app = await launchApp({ env: { ...keyring.env, TESSALOOM_FAL_ORIGIN: fake.origin } });
-    page = app.page;
-    await page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" })`);
+    services = await launchWithServices();
+    ({ fake, app, page } = services);
     const NODES = nodesWithResults(fake.origin);
     const project = { id: "keys", name: "Keys", createdAt: 1, lastModified: 1, nodes: NODES, edges: [], viewport: { x: 120, y: 70, zoom: 0.6 } };
     await app.session.navigate(`${appOrigin}/settings`);
@@ -130,12 +126,7 @@ describe("keyboard reach", () => {
     await waitFor(() => page.execute(`return document.querySelectorAll(".react-flow__node").length === arguments[0]`, NODES.length), { what: "the nodes" });
     await page.find({ role: "region", name: "Parameters" });
   });
-  after(async () => {
-    await app?.kill();
-    app?.cleanup();
-    keyring?.stop();
-    await fake?.close();
-  });
+  after(() => services?.stop());
 
   test("Tab reaches every control of the canvas, its nodes and the parameter panel, and icon buttons are named as their tooltips", async () => {
     // The palette open, so its search and entries are part of the walk.

@@ -10,10 +10,9 @@ import http from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
-import { startFakeFal } from "../../tools/fake-fal/server.mjs";
-import { appOrigin, launchApp } from "./lib/app.mjs";
-import { startKeyring } from "./lib/keyring.mjs";
+import { appOrigin } from "./lib/app.mjs";
 import { waitFor } from "./lib/page.mjs";
+import { launchWithServices } from "./lib/services.mjs";
 
 // A node on the canvas has no role or name of its own; what is inside it is found by role and name.
 const node = (id) => ({ css: `.react-flow__node[data-id="${id}"]` });
@@ -76,23 +75,19 @@ const outputs = (app) => {
 };
 
 describe("the Text and Audio nodes in the real window", () => {
+  let services;
   let fake;
   let media;
   let app;
-  let keyring;
 
   before(async () => {
-    fake = await startFakeFal();
     media = await serveMp3();
-    keyring = await startKeyring();
-    app = await launchApp({ env: { ...keyring.env, TESSALOOM_FAL_ORIGIN: fake.origin } });
+    services = await launchWithServices();
+    ({ fake, app } = services);
   });
   after(async () => {
-    await app?.kill();
-    app?.cleanup();
-    await fake?.close();
+    await services?.stop();
     await media?.close();
-    keyring?.stop();
   });
   beforeEach(() => fake.reset());
 

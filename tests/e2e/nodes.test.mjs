@@ -8,10 +8,9 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:f
 import { tmpdir } from "node:os";
 import { basename, dirname, join } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
-import { startFakeFal } from "../../tools/fake-fal/server.mjs";
-import { appOrigin, launchApp } from "./lib/app.mjs";
-import { startKeyring } from "./lib/keyring.mjs";
+import { appOrigin } from "./lib/app.mjs";
 import { Keys, waitFor } from "./lib/page.mjs";
+import { launchWithServices } from "./lib/services.mjs";
 
 const PROJECT_ID = "0b7c5d0e-2f4a-4c1b-9a57-3f1f5a8e6d21";
 const DB = "sqlite:tessaloom.db";
@@ -102,23 +101,18 @@ const generationRows = (page) =>
   );
 
 describe("generation nodes in the real window", () => {
+  let services;
   let fake;
   let app;
   let scratch;
-  let keyring;
 
   before(async () => {
     scratch = mkdtempSync(join(tmpdir(), "tessaloom-nodes-"));
-    fake = await startFakeFal();
-    keyring = await startKeyring();
-    app = await launchApp({ env: { TESSALOOM_FAL_ORIGIN: fake.origin, ...keyring.env } });
-    await app.page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" });`);
+    services = await launchWithServices();
+    ({ fake, app } = services);
   });
   after(async () => {
-    await app?.kill();
-    app?.cleanup();
-    await fake?.close();
-    keyring?.stop();
+    await services?.stop();
     rmSync(scratch, { recursive: true, force: true });
   });
   beforeEach(() => {
