@@ -8,7 +8,7 @@ import { UNTITLED_WORKFLOW } from "../../core/graph/types";
 import { ApiKeyBanner } from "./ApiKeyBanner";
 import { countLabel, filterProjects } from "./dashboardRules";
 import { DeleteWorkflowDialog } from "./DeleteWorkflowDialog";
-import { timeOfDayGreeting } from "./formatRelativeTime";
+import { timeOfDayGreeting } from "../../core/formatRelativeTime";
 import { NewWorkflowDialog } from "./NewWorkflowDialog";
 import { WorkflowCard, type DashboardLayout } from "./WorkflowCard";
 import "./Dashboard.css";

@@ -5,7 +5,7 @@ import { Copy, MoreHorizontal, Pencil, Trash2, Workflow as WorkflowIcon } from "
 import { DropdownMenu } from "../../ui/DropdownMenu";
 import type { Project } from "../../core/graph/types";
 import { countLabel, renamedName } from "./dashboardRules";
-import { formatRelativeTime } from "./formatRelativeTime";
+import { formatRelativeTime } from "../../core/formatRelativeTime";
 
 export type DashboardLayout = "grid" | "list";
 

@@ -1,2 +1,1 @@
 export { Dashboard } from "./Dashboard";
-export { formatRelativeTime } from "./formatRelativeTime";

@@ -3,7 +3,7 @@
 import { memo, useRef, useState } from "react";
 import { Clock, Copy, FolderOpen, Sparkles, Trash2 } from "lucide-react";
 import { ContextMenu } from "../../ui";
-import { toDisplayUrl } from "../runs";
+import { toDisplayUrl } from "../media";
 import type { GenerationRecord } from "./generations";
 import { formatTimeAgo, writeGenerationDrag } from "./galleryRules";
 import { copyPath } from "./copyPath";

@@ -1,6 +1,6 @@
 // The detail view of one saved generation: its media, prompt, model, time and file path.
 import { Clock, Cpu, FileText, FolderOpen } from "lucide-react";
-import { toDisplayUrl } from "../runs";
+import { toDisplayUrl } from "../media";
 import type { GenerationRecord } from "./generations";
 
 export interface GenerationDetailProps {

@@ -1,5 +1,4 @@
 // Node building blocks, the node frame and one folder per node kind.
 export { NodeTypeTable } from "./NodeTypeTable";
 export { UnsupportedNode } from "./UnsupportedNode";
-export { useMediaServerUrl, useMediaServerUrlOfPath } from "./mediaServerUrl";
 export { NodeColors, withAlpha } from "./colors";

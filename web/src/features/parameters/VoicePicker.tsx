@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from "react";
 import { ChevronDown, Library, Pause, Play } from "lucide-react";
 import { DropdownMenu, type MenuEntry } from "../../ui";
-import { useMediaServerUrl } from "../nodes";
+import { useMediaServerUrl } from "../media";
 import type { VoiceProfile } from "../voices";
 
 export interface VoicePickerProps {

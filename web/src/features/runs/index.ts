@@ -9,7 +9,7 @@ export {
 export { GenerationRuntimeProvider, useGenerationRuntime } from "./GenerationRuntimeContext";
 export { EDGE_PULSE_MS, pulseEdgesFromNode } from "./edgePulse";
 export { describeGenerationError } from "./generationErrors";
-export { extractMediaUrl, joinTextOutput, looksLikeMediaUrl, toDisplayUrl } from "./mediaUrls";
+export { extractMediaUrl, joinTextOutput, looksLikeMediaUrl } from "./mediaUrls";
 export {
   createFalService,
   falModelSearch,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { extractMediaUrl, joinTextOutput, looksLikeMediaUrl, toDisplayUrl } from "./mediaUrls";
+import { extractMediaUrl, joinTextOutput, looksLikeMediaUrl } from "./mediaUrls";
 
 describe("looksLikeMediaUrl", () => {
   it.each([
@@ -55,17 +55,5 @@ describe("joinTextOutput", () => {
     [["a", 1], ""],
   ])("%j → %j", (value, expected) => {
     expect(joinTextOutput(value)).toBe(expected);
-  });
-});
-
-describe("toDisplayUrl", () => {
-  it.each([
-    ["https://a/x.png", "https://a/x.png"],
-    ["blob:tessaloom://localhost/1", "blob:tessaloom://localhost/1"],
-    ["asset://localhost/%2Fx", "asset://localhost/%2Fx"],
-    ["/home/u/Documents/Tessaloom/Outputs/2026-01-02/a b#1.png", "asset://localhost/%2Fhome%2Fu%2FDocuments%2FTessaloom%2FOutputs%2F2026-01-02%2Fa%20b%231.png"],
-    ["HTTPS://a/x.png", "asset://localhost/HTTPS%3A%2F%2Fa%2Fx.png"],
-  ])("%s → %s", (value, expected) => {
-    expect(toDisplayUrl(value)).toBe(expected);
   });
 });

@@ -1,4 +1,4 @@
-// Recognising media in run results and turning stored paths into URLs the web view can load.
+// Recognising media in run results.
 
 const URL_PREFIXES = ["http://", "https://", "data:", "blob:", "asset://"];
 const MEDIA_EXTENSION = /\.(png|jpe?g|gif|webp|bmp|svg|mp4|mov|avi|webm|mkv|m4v|mp3|wav|ogg|flac|aac|m4a|wma|opus)(?:[?#]|$)/;
@@ -58,12 +58,4 @@ export function joinTextOutput(value: unknown): string {
   if (typeof value === "string") return value;
   if (Array.isArray(value) && value.every((item) => typeof item === "string")) return value.join("\n");
   return "";
-}
-
-const DISPLAYABLE_PREFIXES = ["blob:", "http://", "https://", "data:", "asset://"];
-
-/** The URL under which the web view shows a stored media value (a URL, or a local absolute path). */
-export function toDisplayUrl(value: string): string {
-  if (DISPLAYABLE_PREFIXES.some((prefix) => value.startsWith(prefix))) return value;
-  return `asset://localhost/${encodeURIComponent(value)}`;
 }

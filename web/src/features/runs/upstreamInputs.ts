@@ -2,7 +2,7 @@
 // and the previews of wired media. Pure: the caller hands in the nodes and edges.
 import { nodeOutputValue, type NodeData, type WorkflowEdge, type WorkflowNode } from "../../core/graph";
 import type { PortSpec } from "../../core/models";
-import { toDisplayUrl } from "./mediaUrls";
+import { toDisplayUrl } from "../media";
 
 export interface UpstreamInput {
   url: string;

@@ -1,8 +1,8 @@
 // One saved voice: its name (renamed on leaving the field), a preview player and delete.
 import { useEffect, useRef, useState } from "react";
 import { Music, Pause, Play, Trash2 } from "lucide-react";
-import { useMediaServerUrl } from "../nodes";
-import { formatRelativeTime } from "../dashboard";
+import { useMediaServerUrl } from "../media";
+import { formatRelativeTime } from "../../core/formatRelativeTime";
 
 export interface VoiceCardProps {
   id: string;

@@ -9,7 +9,7 @@ import { useVoiceStore } from "../../voices";
 import { NodeColors } from "../colors";
 import { GenerationNodeFrame } from "../frame/GenerationNodeFrame";
 import { AudioKindSettings } from "../frame/kindSettings";
-import { useMediaServerUrl } from "../mediaServerUrl";
+import { useMediaServerUrl } from "../../media";
 import { safeMediaSource } from "../mediaSource";
 import { SavedMark } from "../preview/SavedMark";
 import { SaveVoiceDialog } from "./SaveVoiceDialog";

@@ -4,7 +4,7 @@ import type { NodeProps } from "@xyflow/react";
 import { Copy, ImageIcon, Maximize2 } from "lucide-react";
 import type { ImageNodeData, WorkflowNode } from "../../../core/graph";
 import { previewAspectRatio } from "../../../core/models";
-import { toDisplayUrl } from "../../runs";
+import { toDisplayUrl } from "../../media";
 import { ContextMenu } from "../../../ui";
 import { NodeColors } from "../colors";
 import { copyImageToClipboard } from "../copyImageToClipboard";

@@ -1,7 +1,7 @@
 // The full-screen players of the Media Upload node's dialog.
 import { useState } from "react";
 import { AlertTriangle, Music } from "lucide-react";
-import { useMediaServerUrlOfPath } from "../mediaServerUrl";
+import { useMediaServerUrlOfPath } from "../../media";
 
 export function FullscreenAudioPlayer({ absolutePath }: { absolutePath: string }) {
   const url = useMediaServerUrlOfPath(absolutePath);

@@ -1,7 +1,7 @@
 // A compact player for an uploaded audio file: one play/pause button and the file's name.
 import { useRef, useState } from "react";
 import { Music, Pause, Play } from "lucide-react";
-import { useMediaServerUrlOfPath } from "../mediaServerUrl";
+import { useMediaServerUrlOfPath } from "../../media";
 import { fileNameOfPath } from "./mediaFileTypes";
 
 export function InlineAudioPlayer({ absolutePath }: { absolutePath: string }) {

@@ -7,7 +7,7 @@ import type { MediaUploadNodeData, WorkflowNode } from "../../../core/graph";
 import { copyMediaUploadFromPath, invoke } from "../../../platform";
 import { ModalDialog, ModalDialogContent, ModalDialogTitle } from "../../../ui";
 import { useWorkflowStore } from "../../projects";
-import { toDisplayUrl } from "../../runs";
+import { toDisplayUrl } from "../../media";
 import { NodeColors } from "../colors";
 import { OutputHandle } from "../OutputHandle";
 import { NodeHeaderBar, NodeShell } from "../frame/NodeShell";

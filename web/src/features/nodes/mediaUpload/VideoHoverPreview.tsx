@@ -2,7 +2,7 @@
 // video while the pointer is over it. The still needs the media server's permissive CORS answer.
 import { useEffect, useRef, useState } from "react";
 import { Play } from "lucide-react";
-import { useMediaServerUrlOfPath } from "../mediaServerUrl";
+import { useMediaServerUrlOfPath } from "../../media";
 
 const STILL_AT_SECONDS = 0.1;
 

@@ -8,7 +8,7 @@ import { ModalDialog, ModalDialogContent, ModalDialogTitle, Tooltip } from "../.
 import { NodeColors } from "../colors";
 import { GenerationNodeFrame, useNodeFrame } from "../frame/GenerationNodeFrame";
 import { VideoKindSettings } from "../frame/kindSettings";
-import { useMediaServerUrl } from "../mediaServerUrl";
+import { useMediaServerUrl } from "../../media";
 import { safeMediaSource } from "../mediaSource";
 import { HoverButton, HoverButtons } from "../preview/HoverButton";
 import { ReferenceThumbnails } from "../preview/ReferenceThumbnails";

@@ -1,4 +1,4 @@
-// Age texts of the dashboard and the voice cards.
+// Age texts of the dashboard and the voice cards, and the greeting by time of day.
 const MINUTE = 60_000;
 const HOUR = 3_600_000;
 const DAY = 86_400_000;
