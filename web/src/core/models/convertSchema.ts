@@ -1,7 +1,7 @@
 // Converting a model's OpenAPI input and output schemas into a ModelConfig: media
 // inputs become typed ports, prompts and texts become text ports, and the rest
 // becomes editable parameters.
-import type { ModelConfig, OutputType, ParameterSpec, PortSpec, PortType } from "./index.ts";
+import type { ModelConfig, OutputType, ParameterSpec, PortSpec, PortType } from "./types";
 import {
   findReplicateSchemaIo,
   findSchemaIo,
