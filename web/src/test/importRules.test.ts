@@ -1,7 +1,7 @@
 import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { layoutViolation, packageViolation, readImports, resolveInSrc } from "./importRules";
+import { featureCycle, featureDependency, layoutViolation, packageViolation, readImports, resolveInSrc } from "./importRules";
 
 const SRC = path.resolve(__dirname, "..");
 
@@ -26,6 +26,33 @@ describe("page layout", () => {
       }
     }
     expect(broken).toEqual([]);
+  });
+
+  it("no two features depend on each other, directly or through others", () => {
+    const dependencies = new Map<string, Set<string>>();
+    for (const full of sourceFiles(path.join(SRC, "features"))) {
+      const file = path.relative(SRC, full).split(path.sep).join("/");
+      for (const line of readImports(readFileSync(full, "utf8"))) {
+        const target = resolveInSrc(file, line.specifier);
+        const edge = target === null ? null : featureDependency(file, target);
+        if (!edge) continue;
+        const [from, to] = edge;
+        dependencies.set(from, (dependencies.get(from) ?? new Set()).add(to));
+      }
+    }
+    expect(featureCycle(dependencies)).toBeNull();
+  });
+
+  it("finds a chain of features that comes back to its start", () => {
+    const graph = (edges: string[]) => {
+      const map = new Map<string, Set<string>>();
+      for (const [from, to] of edges.map((e) => e.split(">"))) map.set(from!, (map.get(from!) ?? new Set()).add(to!));
+      return map;
+    };
+    expect(featureCycle(graph(["canvas>gallery", "gallery>media", "canvas>media"]))).toBeNull();
+    expect(featureCycle(graph(["canvas>runs", "runs>gallery", "gallery>runs"]))).toEqual(["runs", "gallery", "runs"]);
+    expect(featureDependency("features/gallery/GalleryTile.tsx", "features/media/index")).toEqual(["gallery", "media"]);
+    expect(featureDependency("features/nodes/image/ImageNode.tsx", "features/nodes/frame/Frame")).toBeNull();
   });
 
   it("reads every kind of import line", () => {

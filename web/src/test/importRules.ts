@@ -4,7 +4,7 @@
 //              index.ts, whose `invoke` is the typed one
 //   ui/        imports only ui/ and core/
 //   features/  import core/, ui/, platform/, their own folder, and another feature only through
-//              its index.ts
+//              its index.ts; no two features depend on each other, however indirectly
 //   app/       wiring: imports anything (features through their index.ts); imported only by app/,
 //              main.tsx and test/
 //   test/      fakes and render helpers: imports anything; only tests (*.test.ts[x]) import it
@@ -95,4 +95,35 @@ export function resolveInSrc(file: string, specifier: string): string | null {
   const joined = path.posix.normalize(path.posix.join(path.posix.dirname(file), specifier));
   if (joined.startsWith("..")) return null;
   return joined.replace(/\.(tsx?|mjs|js)$/, "");
+}
+
+/** The feature a src-relative import crosses into, when `file` is in another feature. */
+export function featureDependency(file: string, target: string): [string, string] | null {
+  const from = featureOf(file);
+  const to = featureOf(target);
+  return from !== undefined && to !== undefined && from !== to ? [from, to] : null;
+}
+
+/** One chain of features that leads back to where it started ("a", "b", "a"), or null. */
+export function featureCycle(dependencies: ReadonlyMap<string, ReadonlySet<string>>): string[] | null {
+  const done = new Set<string>();
+  const trail: string[] = [];
+  const visit = (feature: string): string[] | null => {
+    const open = trail.indexOf(feature);
+    if (open >= 0) return [...trail.slice(open), feature];
+    if (done.has(feature)) return null;
+    trail.push(feature);
+    for (const next of dependencies.get(feature) ?? []) {
+      const cycle = visit(next);
+      if (cycle) return cycle;
+    }
+    trail.pop();
+    done.add(feature);
+    return null;
+  };
+  for (const feature of dependencies.keys()) {
+    const cycle = visit(feature);
+    if (cycle) return cycle;
+  }
+  return null;
 }
