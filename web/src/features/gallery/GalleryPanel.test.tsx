@@ -46,7 +46,10 @@ describe("the gallery panel", () => {
 
     await search("%");
     expect(screen.getByText("60").className).toBe("gallery-count");
-    // Only the rows in view and four beyond are drawn: 800 px of 120 px rows, so 11 rows.
+    // Only the rows in view and four beyond are drawn: 800 px of 120 px rows, so 7 rows and 4
+    // more; the rows in view come first, those beyond them once the first ones are painted.
+    expect(tiles()).toHaveLength(21);
+    await act(() => new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(painted)))));
     expect(tiles()).toHaveLength(33);
     await search("0% w");
     expect(tiles()).toEqual(["100% wool"]);
@@ -89,6 +92,18 @@ describe("the gallery panel", () => {
     expect(tiles()).toEqual(["beta"]);
     await act(async () => release());
     expect(tiles()).toEqual(["beta"]);
+  });
+
+  it("shows the rows of a shorter list found while scrolled far down", async () => {
+    rows(...Array.from({ length: 60 }, (_, i) => [`g${i}`, i, `prompt ${i}`] as [string, number, string]));
+    await panel();
+    await screen.findByText("60");
+    const list = screen.getByRole("list", { name: "Saved generations" });
+    list.scrollTop = 2000;
+    fireEvent.scroll(list);
+    expect(tiles()).toContain("prompt 0");
+    await search("prompt 5");
+    expect(tiles()).toEqual(["prompt 59", "prompt 58", "prompt 57", "prompt 56", "prompt 55", "prompt 54", "prompt 53", "prompt 52", "prompt 51", "prompt 50", "prompt 5"]);
   });
 
   it("reloads on a saved generation while open, with the search text applied", async () => {

@@ -4,6 +4,7 @@ import {
   generationDragData,
   readGenerationPayload,
   rowsOf,
+  visibleRows,
   writeGenerationDrag,
   type GenerationPayload,
 } from "./galleryRules";
@@ -34,6 +35,21 @@ describe("rowsOf", () => {
   it("cuts seven records into rows of 3, 3 and 1 in list order", () => {
     expect(rowsOf([1, 2, 3, 4, 5, 6, 7])).toEqual([[1, 2, 3], [4, 5, 6], [7]]);
     expect(rowsOf([])).toEqual([]);
+  });
+});
+
+describe("visibleRows", () => {
+  // Rows are 120 px high below 12 px of padding: row i spans [12 + 120 i, 132 + 120 i).
+  it.each([
+    [0, 800, 0, 6],
+    [131, 800, 0, 7],
+    [132, 800, 1, 7],
+    [0, 852, 0, 6],
+    [0, 853, 0, 7],
+    [0, 0, 0, 0],
+    [5000, 100, 41, 42],
+  ])("scrolled to %i px in %i px shows rows %i to %i", (top, height, first, last) => {
+    expect(visibleRows(top, height)).toEqual({ first, last });
   });
 });
 

@@ -1,4 +1,4 @@
-// The gallery's pure rules: ages on tiles, the grid's rows, and the drag payload that the canvas
+// The gallery's pure rules: ages on tiles, the grid's rows and which of them are in view, and the drag payload that the canvas
 // reads when a tile is dropped on it.
 
 import type { GenerationRecord } from "./generations";
@@ -32,6 +32,18 @@ export function rowsOf<T>(items: readonly T[], size = 3): T[][] {
   const rows: T[][] = [];
   for (let i = 0; i < items.length; i += size) rows.push(items.slice(i, i + size));
   return rows;
+}
+
+/** The grid's fixed geometry: row height and the padding above the first row and below the last. */
+export const ROW_HEIGHT = 120;
+export const GRID_PADDING = 12;
+
+/** The rows a scroll area shows, as the first and last row index, however many rows exist. */
+export function visibleRows(scrollTop: number, height: number): { first: number; last: number } {
+  return {
+    first: Math.max(0, Math.floor((scrollTop - GRID_PADDING) / ROW_HEIGHT)),
+    last: Math.max(0, Math.ceil((scrollTop + height - GRID_PADDING) / ROW_HEIGHT) - 1),
+  };
 }
 
 /** The compact JSON of the record with exactly the payload's members, in their order. */

@@ -2,6 +2,7 @@
 // overlap (opening, typing, saved-generation notices); only the latest one started may write
 // its result, so an older query's answer never covers a newer one.
 import { useCallback, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { listGenerations, searchGenerations, deleteGeneration, type GenerationRecord } from "./generations";
 
 export const GALLERY_LIMIT = 60;
@@ -23,17 +24,24 @@ export function useGalleryRecords(): GalleryRecords {
   const load = useCallback(async (text: string) => {
     const round = ++latest.current;
     setLoading(true);
+    let found: GenerationRecord[] | undefined;
     try {
-      const found = text ? await searchGenerations(text, GALLERY_LIMIT, 0) : await listGenerations(GALLERY_LIMIT, 0);
-      if (round !== latest.current) return;
-      console.log(`[gallery] Fetched ${found.length} records`, found.slice(0, 3));
-      setRecords(found);
+      found = text ? await searchGenerations(text, GALLERY_LIMIT, 0) : await listGenerations(GALLERY_LIMIT, 0);
     } catch (error) {
       console.warn("[gallery] Failed to fetch generations:", error);
-    } finally {
-      if (round === latest.current) setLoading(false);
-      setFirstLoadDone(true);
     }
+    if (round !== latest.current) {
+      setFirstLoadDone(true);
+      return;
+    }
+    if (found) console.log(`[gallery] Fetched ${found.length} records`, found.slice(0, 3));
+    // The answer is drawn at once rather than after the next frame: while the panel slides in,
+    // frames follow each other and the tiles would wait behind one.
+    flushSync(() => {
+      if (found) setRecords(found);
+      setLoading(false);
+      setFirstLoadDone(true);
+    });
   }, []);
 
   const remove = useCallback(async (record: GenerationRecord) => {

@@ -2,6 +2,7 @@
 // after a pause), and "load more". Only the latest search counts: a reply of a replaced search,
 // or one that arrives after the dialog closed, is dropped (the request itself runs on).
 import { useCallback, useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import type { ModelSearchEntry } from "../runs";
 import { firstPage, nextPage, type SearchCall, type SearchResult } from "./browserSearch";
 import { categoriesToAsk, SEARCH_DELAY_MS, type ModelBrowserKind } from "./modelBrowserRules";
@@ -47,7 +48,9 @@ export function useModelSearch(
         (found) => {
           if (mine !== round.current) return;
           result.current = found;
-          setState({ models: found.models, loading: false, error: null, hasMore: found.hasMore, searched: true });
+          // Drawn at once, not after the next frame: the dialog's fade-in frames come one after
+          // another while the first reply is waiting.
+          flushSync(() => setState({ models: found.models, loading: false, error: null, hasMore: found.hasMore, searched: true }));
         },
         (failure: unknown) => {
           if (mine !== round.current) return;
