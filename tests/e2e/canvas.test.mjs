@@ -228,6 +228,14 @@ describe("the canvas", () => {
     const settle = () => new Promise((r) => setTimeout(r, 200));
     const at = { x: 600, y: 600 };
 
+    // A node's prompt box scrolls its own text; the canvas stays where it is.
+    const transform = () => page.execute(`return document.querySelector(".react-flow__viewport").style.transform`);
+    const unmoved = await transform();
+    await page.hover(node("ImageNode-1"));
+    await page.wheel({ css: '.react-flow__node[data-id="ImageNode-1"] .prompt-field' }, { deltaY: 100 });
+    await settle();
+    assert.equal(await transform(), unmoved);
+
     await page.wheel(at, { deltaY: 100 });
     await settle();
     assert.deepEqual(await view(), { x: 0, y: -100, zoom: 1 });

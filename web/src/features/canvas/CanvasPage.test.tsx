@@ -95,6 +95,14 @@ describe("the canvas page's save schedule", () => {
   });
 });
 
+describe("the canvas page's toolbar", () => {
+  it("shows the zoom of the opened project in its zoom field", async () => {
+    open([project("p1", "One", [node("ImageNode-1")], { viewport: { x: 10, y: 20, zoom: 0.5 } })]);
+    await advance(10);
+    expect(screen.getByRole("spinbutton", { name: "Zoom" })).toHaveProperty("value", "50");
+  });
+});
+
 describe("the canvas page's keys and undo", () => {
   it("a single key adds a node that Ctrl+Z removes and Ctrl+Shift+Z restores; text boxes keep their keys", async () => {
     open([project("p1", "One", [node("ImageNode-1")])]);

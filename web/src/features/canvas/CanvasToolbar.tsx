@@ -1,19 +1,29 @@
 // Tools and zoom, centred at the top of the canvas. The zoom field keeps what the user types
 // while it has the focus, so a value can be typed digit by digit; valid values apply at once.
-import { useReactFlow } from "@xyflow/react";
+import { useReactFlow, useStore, type ReactFlowState } from "@xyflow/react";
 import { Hand, Maximize, MousePointer2, ZoomIn, ZoomOut } from "lucide-react";
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { parseZoomText, zoomPercent, ZOOM_FIELD_MAX, ZOOM_FIELD_MIN } from "./zoomField";
 
 export type CanvasTool = "select" | "pan";
 
 const REFRESH_MS = 50;
 export const FIT_PADDING = 0.2;
+const canvasReady = (s: ReactFlowState) => s.panZoom !== null;
 
 export function CanvasToolbar({ activeTool, onToolChange }: { activeTool: CanvasTool; onToolChange(tool: CanvasTool): void }) {
   const flow = useReactFlow();
   const [shown, setShown] = useState(() => zoomPercent(flow.getZoom()));
   const [draft, setDraft] = useState<string | null>(null);
+  // The toolbar renders before the canvas has applied the project's view, so the first reading
+  // waits for the canvas; after that only the toolbar's own actions refresh the field.
+  const ready = useStore(canvasReady);
+  const firstRead = useRef(false);
+  useEffect(() => {
+    if (!ready || firstRead.current) return;
+    firstRead.current = true;
+    setShown(zoomPercent(flow.getZoom()));
+  }, [ready, flow]);
 
   const refreshSoon = () => setTimeout(() => setShown(zoomPercent(flow.getZoom())), REFRESH_MS);
   const typed = (text: string) => {

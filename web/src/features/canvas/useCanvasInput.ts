@@ -36,6 +36,8 @@ export interface WheelTarget {
   setViewport(viewport: Viewport): void;
 }
 
+const NO_WHEEL_CLASS = "nowheel";
+
 /** Wheel events that the canvas's own pinch zoom did not take. */
 export function useCanvasWheel(wrapper: RefObject<HTMLElement | null>, target: WheelTarget, onChange: () => void) {
   const ref = useRef({ target, onChange });
@@ -44,6 +46,8 @@ export function useCanvasWheel(wrapper: RefObject<HTMLElement | null>, target: W
     const element = wrapper.current;
     if (!element) return;
     const onWheel = (event: WheelEvent) => {
+      // Scrollable text inside a node keeps its wheel (the canvas's own gestures skip it too).
+      if (event.target instanceof Element && event.target.closest(`.${NO_WHEEL_CLASS}`)) return;
       event.preventDefault();
       const box = (element.querySelector(".react-flow") ?? element).getBoundingClientRect();
       const next = wheelViewport(ref.current.target.getViewport(), event, {
