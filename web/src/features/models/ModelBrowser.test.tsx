@@ -43,7 +43,8 @@ async function open(props: Partial<ModelBrowserProps> = {}) {
   const onSelect = vi.fn();
   const onOpenChange = vi.fn();
   render(<ModelBrowser open onOpenChange={onOpenChange} onSelect={onSelect} {...props} />);
-  await flush();
+  // Two frames: the dialog is drawn by then, answered or not.
+  await act(async () => vi.advanceTimersByTimeAsync(32));
   return { onSelect, onOpenChange };
 }
 
@@ -75,6 +76,27 @@ describe("the model browser", () => {
       { q: "fox", category: "text-to-image", limit: "12" },
       { q: "fox", category: "image-to-image", limit: "12" },
     ]);
+  });
+
+  it("asks at the press, and the dialog appears with the first answer, or two frames later with its spinner", async () => {
+    autoAnswer = false;
+    const { unmount } = render(<ModelBrowser open onOpenChange={vi.fn()} onSelect={vi.fn()} kind="image" />);
+    await act(async () => {});
+    expect(sent).toHaveLength(2);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    sent.forEach((s) => s.answer({ models: [{ endpoint_id: `${s.url.searchParams.get("category")}/model` }] }));
+    await act(async () => {});
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    expect(cards()).toEqual(["text-to-image/model", "image-to-image/model"]);
+    unmount();
+
+    sent = [];
+    render(<ModelBrowser open onOpenChange={vi.fn()} onSelect={vi.fn()} kind="image" />);
+    await act(async () => {});
+    await act(async () => vi.advanceTimersByTimeAsync(16));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    await act(async () => vi.advanceTimersByTimeAsync(16));
+    expect(screen.getByRole("status").textContent).toBe("Loading models…");
   });
 
   it("asks five text categories with 5 each; a chip narrows to one with 24, a second click widens again", async () => {
