@@ -23,7 +23,7 @@ beforeEach(() => {
   ipc.handle("plugin:credentials|delete", ({ provider }) => {
     delete vault[provider as string];
   });
-  useSettingsStore.setState({ falApiKey: "stored-key", outputDirectory: "~/Documents/Tessaloom/Outputs", uiScale: 1, credentialError: null });
+  useSettingsStore.setState({ falApiKey: "stored-key", falApiKeyKnown: true, outputDirectory: "~/Documents/Tessaloom/Outputs", uiScale: 1, credentialError: null });
   useVoiceStore.setState({ voices: [], hasLoaded: false, error: null });
 });
 
@@ -112,6 +112,31 @@ describe("the settings page", () => {
     expect(vault.fal).toBe("asked-key");
   });
 
+  it("never shows an earlier save's Saved over a failed one", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    renderApp("/settings");
+    await act(async () => fireEvent.click(saveButton()));
+    expect(saveButton().textContent).toBe("Saved");
+    keyringWorks = false;
+    fireEvent.change(keyField(), { target: { value: "refused-key" } });
+    await act(async () => fireEvent.click(saveButton()));
+    expect(within(screen.getByRole("main")).getByRole("alert").textContent).toContain("Could not store the key in the system keyring");
+    expect(saveButton().textContent).toBe("Save Settings");
+  });
+
+  it("shows a key the keyring hands over after the page opened, and never removes a key it has not read yet", async () => {
+    vault.fal = "late-key";
+    useSettingsStore.setState({ falApiKey: null, falApiKeyKnown: false });
+    renderApp("/settings");
+    expect(keyField().value).toBe("");
+    // Saving before the keyring answered keeps its key.
+    await act(async () => fireEvent.click(saveButton()));
+    expect(vault.fal).toBe("late-key");
+    expect(saveButton().textContent).toBe("Saved");
+    act(() => useSettingsStore.setState({ falApiKey: "late-key", falApiKeyKnown: true }));
+    expect(keyField().value).toBe("late-key");
+  });
+
   it("drops typed values when the page is left without saving", async () => {
     const { router } = renderApp("/settings");
     fireEvent.change(keyField(), { target: { value: "typed" } });
@@ -185,6 +210,13 @@ describe("the voice library", () => {
     fireEvent.change(field, { target: { value: "  Host  " } });
     await act(async () => fireEvent.blur(field));
     expect(sql.db.prepare("SELECT name FROM voice_profiles WHERE id = 'v1'").get()).toEqual({ name: "Host" });
+    expect((field as HTMLInputElement).value).toBe("Host");
+
+    // A rename the database refuses shows the stored name again, not the refused one.
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    sql.db.exec("CREATE TRIGGER no_rename BEFORE UPDATE ON voice_profiles BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    fireEvent.change(field, { target: { value: "Guest" } });
+    await act(async () => fireEvent.blur(field));
     expect((field as HTMLInputElement).value).toBe("Host");
   });
 

@@ -24,10 +24,14 @@ export function SettingsPage() {
   const falApiKey = useSettingsStore((s) => s.falApiKey);
   const outputDirectory = useSettingsStore((s) => s.outputDirectory);
   const [section, setSection] = useState<SettingsSectionKey>("api-keys");
-  const [pendingKey, setPendingKey] = useState(() => falApiKey ?? "");
+  // Until the user types, the field shows the stored key, also one that the keyring hands over
+  // after the page opened (a keyring waiting for its unlock answers late).
+  const [typedKey, setTypedKey] = useState<string | null>(null);
+  const pendingKey = typedKey ?? falApiKey ?? "";
+  const falApiKeyKnown = useSettingsStore((s) => s.falApiKeyKnown);
   const [pendingFolder, setPendingFolder] = useState(() => outputDirectory);
   const [keyShown, setKeyShown] = useState(false);
-  const [saved, showSaved] = useSavedFeedback();
+  const [saved, showSaved, hideSaved] = useSavedFeedback();
   const [keyFailure, setKeyFailure] = useState<string | null>(null);
 
   useEffect(() => {
@@ -41,7 +45,15 @@ export function SettingsPage() {
 
   const saveSettings = async () => {
     const { setFalApiKey, setOutputDirectory } = useSettingsStore.getState();
+    // A new save: an earlier one's "Saved" must not stand for this one while it runs or if it fails.
+    hideSaved();
     setOutputDirectory(pendingFolder);
+    // A field the user never touched, while the keyring has not yet handed over the stored key,
+    // shows no key; saving it is no request to remove that key.
+    if (typedKey === null && !falApiKeyKnown) {
+      showSaved();
+      return;
+    }
     setStoring(true);
     const stored = await setFalApiKey(pendingKey || null);
     setStoring(false);
@@ -105,7 +117,7 @@ export function SettingsPage() {
           {section === "api-keys" && (
             <ApiKeysSection
               pendingKey={pendingKey}
-              onKeyChange={setPendingKey}
+              onKeyChange={setTypedKey}
               keyShown={keyShown}
               onToggleShown={() => setKeyShown((shown) => !shown)}
               failure={keyFailure}
@@ -224,7 +236,7 @@ function VoicesSection() {
                 isPlaying={voice.id === playingVoiceId}
                 onPlay={setPlayingVoiceId}
                 onStop={() => setPlayingVoiceId(null)}
-                onRename={(id, name) => void renameVoice(id, name)}
+                onRename={renameVoice}
                 onDelete={(id) => void deleteVoice(id)}
               />
             </li>

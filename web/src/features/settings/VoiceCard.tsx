@@ -13,13 +13,16 @@ export interface VoiceCardProps {
   isPlaying: boolean;
   onPlay(id: string): void;
   onStop(): void;
-  onRename(id: string, name: string): void;
+  /** May answer with a promise; once it settles the field shows the stored name, changed or not. */
+  onRename(id: string, name: string): void | Promise<void>;
   onDelete(id: string): void;
 }
 
 export function VoiceCard({ id, name, voiceId, previewUrl, createdAt, isPlaying, onPlay, onStop, onRename, onDelete }: VoiceCardProps) {
   const [pendingName, setPendingName] = useState(name);
   useEffect(() => setPendingName(name), [name]);
+  const storedName = useRef(name);
+  storedName.current = name;
   const audio = useRef<HTMLAudioElement>(null);
   const playingRef = useRef(isPlaying);
   playingRef.current = isPlaying;
@@ -41,7 +44,8 @@ export function VoiceCard({ id, name, voiceId, previewUrl, createdAt, isPlaying,
       setPendingName(name);
       return;
     }
-    if (trimmed !== name) onRename(id, pendingName);
+    // A rename that the store refused leaves the stored name, which the field then shows again.
+    if (trimmed !== name) void Promise.resolve(onRename(id, pendingName)).then(() => setPendingName(storedName.current));
   };
 
   // A pause that this card made because another preview started must not stop that other one.

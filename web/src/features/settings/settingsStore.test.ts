@@ -7,7 +7,7 @@ let ipc: FakeIpc;
 let vault: Record<string, string>;
 
 async function start(stored?: unknown) {
-  useSettingsStore.setState({ falApiKey: null, replicateApiKey: null, outputDirectory: "~/Documents/Tessaloom/Outputs", uiScale: 1, lastSeenVersion: null });
+  useSettingsStore.setState({ falApiKey: null, falApiKeyKnown: false, replicateApiKey: null, outputDirectory: "~/Documents/Tessaloom/Outputs", uiScale: 1, lastSeenVersion: null });
   localStorage.clear();
   if (stored !== undefined) localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify(stored));
   await useSettingsStore.persist.rehydrate();
@@ -32,7 +32,7 @@ describe("SettingsStore", () => {
   it("loads stored settings and reads the keys from the credential storage", async () => {
     vault.fal = "fal-key";
     await start({ state: { uiScale: 1.25, outputDirectory: "/out", lastSeenVersion: "0.1.2", extra: true }, version: 0 });
-    expect(store()).toMatchObject({ uiScale: 1.25, outputDirectory: "/out", lastSeenVersion: "0.1.2", falApiKey: "fal-key", replicateApiKey: null });
+    expect(store()).toMatchObject({ uiScale: 1.25, outputDirectory: "/out", lastSeenVersion: "0.1.2", falApiKey: "fal-key", falApiKeyKnown: true, replicateApiKey: null });
     expect(store()).not.toHaveProperty("extra");
   });
 
@@ -68,8 +68,7 @@ describe("SettingsStore", () => {
       throw "no keyring";
     });
     await start();
-    expect(store().falApiKey).toBeNull();
-    expect(store().credentialError).toBe("no keyring");
+    expect(store()).toMatchObject({ falApiKey: null, falApiKeyKnown: false, credentialError: "no keyring" });
   });
 
   it("reads a newer version member by member and writes it only on the next change, after a backup without keys", async () => {

@@ -70,6 +70,11 @@ export interface SettingsState extends Settings {
   credentialError: string | null;
   /** How many credential calls wait on a question the keyring asks the user (a password prompt). */
   keyringWaits: number;
+  /**
+   * Whether `falApiKey` is what the credential storage holds (or what the user set this run). Until
+   * the start-up read has answered, a null key means "not known yet", not "none".
+   */
+  falApiKeyKnown: boolean;
   /** Sets the key for this run and writes its credential entry; resolves to whether the write worked. */
   setFalApiKey(key: string | null): Promise<boolean>;
   setReplicateApiKey(key: string | null): Promise<boolean>;
@@ -176,7 +181,7 @@ export function createSettingsStore() {
                   set({ credentialError: errorText(failure) });
                 }
                 if (!storedIsNewer) forceNextWrite = true; // rewrite the stored value without the key
-                set({ [FIELD[provider]]: legacy });
+                set({ [FIELD[provider]]: legacy, ...(provider === "fal" && { falApiKeyKnown: true }) });
                 return;
               }
               const before = get()[FIELD[provider]];
@@ -184,6 +189,7 @@ export function createSettingsStore() {
                 const key = await askingKeyring((onWaiting) => readCredential(provider, onWaiting));
                 // A read that ends late must not undo a key the user set meanwhile.
                 if (get()[FIELD[provider]] === before) set({ [FIELD[provider]]: key });
+                if (provider === "fal") set({ falApiKeyKnown: true });
               } catch (failure) {
                 console.error(`[settings] could not read the ${provider} key: ${errorText(failure)}`);
                 set({ credentialError: errorText(failure) });
@@ -200,9 +206,10 @@ export function createSettingsStore() {
           lastSeenVersion: null,
           credentialError: null,
           keyringWaits: 0,
+          falApiKeyKnown: false,
 
           setFalApiKey: (key) => {
-            set({ falApiKey: key });
+            set({ falApiKey: key, falApiKeyKnown: true });
             return storeCredential("fal", key);
           },
           setReplicateApiKey: (key) => {

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { SAVED_FEEDBACK_MS } from "./settingsRules";
 
-export function useSavedFeedback(): [boolean, () => void] {
+export function useSavedFeedback(): [boolean, () => void, () => void] {
   const [shown, setShown] = useState(false);
   const timer = useRef<number | undefined>(undefined);
   useEffect(() => () => window.clearTimeout(timer.current), []);
@@ -12,5 +12,9 @@ export function useSavedFeedback(): [boolean, () => void] {
     setShown(true);
     timer.current = window.setTimeout(() => setShown(false), SAVED_FEEDBACK_MS);
   }, []);
-  return [shown, show];
+  const hide = useCallback(() => {
+    window.clearTimeout(timer.current);
+    setShown(false);
+  }, []);
+  return [shown, show, hide];
 }
