@@ -220,6 +220,17 @@ describe("the voice library", () => {
     expect((field as HTMLInputElement).value).toBe("Host");
   });
 
+  it("shows rows of another shape, each odd member in its place, without breaking the page", async () => {
+    sql.db.exec("CREATE TABLE voice_profiles (id TEXT PRIMARY KEY, name TEXT NOT NULL, voice_id TEXT NOT NULL, preview_url TEXT, created_at INTEGER NOT NULL)");
+    sql.db.exec("INSERT INTO voice_profiles VALUES ('v3', X'4142', 'voice-3', X'00', 'soon'), ('v4', 'Kept', 'voice-4', NULL, 5)");
+    renderApp("/settings");
+    fireEvent.click(screen.getByRole("button", { name: "Voice Library" }));
+    await screen.findByDisplayValue("Kept");
+    const odd = screen.getByText("voice-3").closest(".voice-card") as HTMLElement;
+    expect((within(odd).getByLabelText("Voice name") as HTMLInputElement).value).toBe("");
+    expect(within(odd).getByText("No preview")).toBeTruthy();
+  });
+
   it("shows no play button and 'No preview' without a preview, and deletes without asking", async () => {
     await withVoices();
     const card = screen.getByDisplayValue("Old").closest(".voice-card") as HTMLElement;

@@ -16,12 +16,13 @@ export interface NewVoice {
   previewUrl?: string | null;
 }
 
+/** A row as the database hands it over: a file of another version may hold any value in any column. */
 interface VoiceRow {
-  id: string;
-  name: string;
-  voice_id: string;
-  preview_url: string | null;
-  created_at: number;
+  id: unknown;
+  name: unknown;
+  voice_id: unknown;
+  preview_url: unknown;
+  created_at: unknown;
 }
 
 export const CREATE_VOICE_PROFILES =
@@ -29,13 +30,19 @@ export const CREATE_VOICE_PROFILES =
 
 export const openVoiceDatabase = tableFamily(CREATE_VOICE_PROFILES);
 
-const toVoice = (row: VoiceRow): VoiceProfile => ({
-  id: row.id,
-  name: row.name,
-  voiceId: row.voice_id,
-  previewUrl: row.preview_url ?? null,
-  createdAt: Number(row.created_at),
-});
+const text = (value: unknown): string => (typeof value === "string" ? value : typeof value === "number" ? String(value) : "");
+
+/** Member by member, each with a default, so one odd value never breaks the library's views. */
+const toVoice = (row: VoiceRow): VoiceProfile => {
+  const createdAt = typeof row.created_at === "number" ? row.created_at : Number(text(row.created_at) || NaN);
+  return {
+    id: text(row.id),
+    name: text(row.name),
+    voiceId: text(row.voice_id),
+    previewUrl: text(row.preview_url) || null,
+    createdAt: Number.isFinite(createdAt) ? createdAt : 0,
+  };
+};
 
 export async function listVoiceProfiles(): Promise<VoiceProfile[]> {
   const db = await openVoiceDatabase();
