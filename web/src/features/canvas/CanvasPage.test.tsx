@@ -1,38 +1,13 @@
 // The canvas page's save schedule, loads and undo, rendered in jsdom with fake timers.
-import { act, render, screen } from "@testing-library/react";
-import { MemoryRouter, Route, Routes } from "react-router";
+import { act, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { initialNodeData, type Project, type WorkflowNode } from "../../core/graph";
-import { UpdateContext, type UpdateContextValue } from "../updates";
-import { createWorkflowState, PROJECTS_STORAGE_KEY, useProjectsStore, useWorkflowStore } from "../projects";
-import { CanvasPage } from "./CanvasPage";
-
-
-const node = (id: string, x = 0): WorkflowNode => ({ id, type: "ImageNode", position: { x, y: 0 }, data: initialNodeData("ImageNode") });
-const project = (id: string, name: string, nodes: unknown[], extra: Partial<Project> = {}): Project =>
-  ({ id, name, createdAt: 1, lastModified: 1, nodes, edges: [], viewport: { x: 0, y: 0, zoom: 1 }, ...extra }) as Project;
-
-function open(projects: Project[], active = projects[0]!.id) {
-  useWorkflowStore.setState(createWorkflowState());
-  useProjectsStore.setState({ projects, activeProjectId: active });
-  localStorage.clear();
-  const noUpdate = { isUpdateAvailable: false, openUpdateModal() {} } as unknown as UpdateContextValue;
-  return render(
-    <UpdateContext.Provider value={noUpdate}>
-      <MemoryRouter initialEntries={["/canvas"]}>
-        <Routes>
-          <Route path="/canvas" element={<CanvasPage />} />
-          <Route path="/" element={<p>dashboard</p>} />
-        </Routes>
-      </MemoryRouter>
-    </UpdateContext.Provider>,
-  );
-}
+import type { Project } from "../../core/graph";
+import { PROJECTS_STORAGE_KEY, useWorkflowStore } from "../projects";
+import { key, node, open, project } from "./canvasTestPage";
 
 const badge = () => screen.getByRole("status").textContent;
 const storedProject = (id: string) =>
   (JSON.parse(localStorage.getItem(PROJECTS_STORAGE_KEY) ?? "null")?.state.projects as Project[] | undefined)?.find((p) => p.id === id);
-const key = (init: KeyboardEventInit) => act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, ...init })));
 const advance = (ms: number) => act(() => vi.advanceTimersByTime(ms));
 
 beforeEach(() => vi.useFakeTimers());
