@@ -281,8 +281,11 @@ describe("the canvas", () => {
       return n.x - before.x >= 80 && n;
     }, { what: "the node moved by touch" });
     assert.ok(moved.y - before.y >= 60, JSON.stringify({ before, moved }));
-    await page.drag(outputHandle("ImageNode-1"), { at: outputHandle("ImageNode-1"), x: 150, y: 260 }, { pointerType: "touch" });
-    await page.find({ role: "menu", name: "Add Node" });
+    // Released near the window's bottom edge: the menu moves up so that every entry shows.
+    const size = await page.execute(`return [innerWidth, innerHeight]`);
+    await page.drag(outputHandle("ImageNode-1"), { x: Math.round(size[0] / 2), y: size[1] - 20 }, { pointerType: "touch" });
+    const menu = await page.rect(await page.find({ role: "menu", name: "Add Node" }));
+    assert.ok(menu.y + menu.height <= size[1] && menu.y > 0, JSON.stringify({ menu, size }));
   });
 
   test('the zoom field accepts "150" typed digit by digit', async () => {

@@ -1,5 +1,5 @@
 // The kinds offered where a dragged output was released on empty canvas.
-import { useEffect, useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import type { NodeKind } from "../../core/graph";
 import { NodeKindIcons } from "./nodeIcons";
 
@@ -11,6 +11,28 @@ export const AddNodeMenuEntries: readonly { kind: NodeKind; label: string; colou
   { kind: "MediaUploadNode", label: "Media Upload", colour: "amber" },
 ];
 
+interface Size {
+  width: number;
+  height: number;
+}
+
+/**
+ * The menu's top-left corner: the given point, moved left or up only as far as it takes to keep
+ * the whole menu in the window, so a wire dropped near an edge still offers every entry.
+ */
+export function menuCorner(point: { x: number; y: number }, menu: Size, area: Size): { x: number; y: number } {
+  return {
+    x: Math.max(0, Math.min(point.x, area.width - menu.width)),
+    y: Math.max(0, Math.min(point.y, area.height - menu.height)),
+  };
+}
+
+/** The window in the page's own units (the interface scale on #root makes them differ). */
+function pageArea(): Size {
+  const root = document.getElementById("root");
+  return root ? { width: root.clientWidth, height: root.clientHeight } : { width: window.innerWidth, height: window.innerHeight };
+}
+
 export interface AddNodeMenuProps {
   /** Where the menu's top-left corner sits, in the page's own coordinates. */
   position: { x: number; y: number };
@@ -20,6 +42,11 @@ export interface AddNodeMenuProps {
 
 export function AddNodeMenu({ position, onSelect, onClose }: AddNodeMenuProps) {
   const menuRef = useRef<HTMLDivElement>(null);
+  const [corner, setCorner] = useState(position);
+  useLayoutEffect(() => {
+    const menu = menuRef.current;
+    if (menu) setCorner(menuCorner(position, { width: menu.offsetWidth, height: menu.offsetHeight }, pageArea()));
+  }, [position]);
   useEffect(() => {
     menuRef.current?.querySelector<HTMLElement>("button")?.focus({ preventScroll: true });
     const onPress = (event: MouseEvent) => {
@@ -47,7 +74,7 @@ export function AddNodeMenu({ position, onSelect, onClose }: AddNodeMenuProps) {
   };
 
   return (
-    <div ref={menuRef} className="add-node-menu" role="menu" aria-label="Add Node" style={{ left: position.x, top: position.y }} onKeyDown={onKeyDown}>
+    <div ref={menuRef} className="add-node-menu" role="menu" aria-label="Add Node" style={{ left: corner.x, top: corner.y }} onKeyDown={onKeyDown}>
       <div className="add-node-heading">Add Node</div>
       {AddNodeMenuEntries.map(({ kind, label, colour }) => {
         const Icon = NodeKindIcons[kind];

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { initialNodeData, type NodeData, type WorkflowNode } from "../../core/graph";
+import { menuCorner } from "./AddNodeMenu";
 import { connectionPortType, kindForOutputType, planInputDrop, planMenuEdge } from "./connectionPlanning";
 import { readGenerationPayload } from "../gallery";
 import { dropFileName, dropMediaKind, dropMimeType } from "./dropPayload";
@@ -53,6 +54,19 @@ describe("connection planning", () => {
     [undefined, "ImageNode"],
   ] as const)("a model with output %s becomes a %s", (output, kind) => {
     expect(kindForOutputType(output)).toBe(kind);
+  });
+});
+
+describe("add-node menu placement", () => {
+  const menu = { width: 180, height: 220 };
+  const area = { width: 1280, height: 800 };
+  it.each([
+    ["where the wire was dropped when it fits", { x: 500, y: 300 }, { x: 500, y: 300 }],
+    ["moved up to stay above the window's bottom", { x: 500, y: 780 }, { x: 500, y: 580 }],
+    ["moved left to stay inside the right edge", { x: 1200, y: 300 }, { x: 1100, y: 300 }],
+    ["never past the top-left corner", { x: -5, y: -5 }, { x: 0, y: 0 }],
+  ])("%s", (_name, point, corner) => {
+    expect(menuCorner(point, menu, area)).toEqual(corner);
   });
 });
 
