@@ -288,6 +288,21 @@ describe("the canvas", () => {
     assert.ok(menu.y + menu.height <= size[1] && menu.y > 0, JSON.stringify({ menu, size }));
   });
 
+  test("holding Space pans, also right after a toolbar button was pressed, and does not press that button again", async () => {
+    const transform = () => page.execute(`return document.querySelector(".react-flow__viewport").style.transform`);
+    await page.click({ role: "button", name: "Zoom In" });
+    await waitFor(async () => (await transform()).includes("scale(1.2)"), { what: "zoom 1.2" });
+    const zoomed = await transform();
+    const panMode = () => page.execute(`return document.querySelector(".canvas-page").classList.contains("pan-mode")`);
+    const space = (type) => page.session.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: [{ type, value: " " }] }] });
+    await space("keyDown");
+    await waitFor(panMode, { what: "pan mode while Space is held" });
+    await space("keyUp");
+    await waitFor(async () => !(await panMode()), { what: "selecting again on release" });
+    await new Promise((r) => setTimeout(r, 200));
+    assert.equal(await transform(), zoomed);
+  });
+
   test('the zoom field accepts "150" typed digit by digit', async () => {
     const field = await page.find({ role: "spinbutton", name: "Zoom" });
     await page.click(field);

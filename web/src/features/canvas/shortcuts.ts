@@ -57,3 +57,8 @@ export function isKeyForPage(target: EventTarget | null, doc: Document): boolean
   }
   return !doc.querySelector('[role="dialog"], [data-dialog-overlay]');
 }
+
+/** Elements that a Space release presses when they have the focus. */
+export function isButton(target: EventTarget | null): boolean {
+  return target instanceof HTMLElement && (target.tagName === "BUTTON" || target.getAttribute("role") === "button");
+}

@@ -2,7 +2,7 @@
 // around the canvas, and the watcher that lets the selection rectangle select edges.
 import { useEffect, useRef, type RefObject } from "react";
 import { useWorkflowStore } from "../projects";
-import { isKeyForPage, shortcutFor, type ShortcutAction } from "./shortcuts";
+import { isButton, isKeyForPage, shortcutFor, type ShortcutAction } from "./shortcuts";
 import { wheelViewport } from "./wheel";
 import type { Viewport } from "../../core/graph";
 
@@ -12,8 +12,22 @@ export function useCanvasKeys(run: (action: ShortcutAction) => void, onSpaceUp: 
   const upRef = useRef(onSpaceUp);
   upRef.current = onSpaceUp;
   useEffect(() => {
+    // A button keeps the focus after a pointer pressed it, and Space on a focused button presses it
+    // again on release: Space held to pan must not do that. A button reached by the keyboard still
+    // takes Space as usual. (The focus of a press lands within the press's own mousedown.)
+    let pressing = false;
+    let pointerFocused: EventTarget | null = null;
+    const onMouseDown = () => {
+      pressing = true;
+      setTimeout(() => (pressing = false));
+    };
+    const onFocusIn = (event: FocusEvent) => {
+      pointerFocused = pressing ? event.target : null;
+    };
     const onKeyDown = (event: KeyboardEvent) => {
       if (!isKeyForPage(event.target, document)) return;
+      // Auto-repeats included: any Space press would arm the button for its release.
+      if (event.code === "Space" && isButton(event.target) && event.target === pointerFocused) event.preventDefault();
       const shortcut = shortcutFor(event);
       if (!shortcut) return;
       if (shortcut.preventDefault) event.preventDefault();
@@ -22,9 +36,13 @@ export function useCanvasKeys(run: (action: ShortcutAction) => void, onSpaceUp: 
     const onKeyUp = (event: KeyboardEvent) => {
       if (event.code === "Space") upRef.current();
     };
+    window.addEventListener("mousedown", onMouseDown, true);
+    window.addEventListener("focusin", onFocusIn, true);
     window.addEventListener("keydown", onKeyDown);
     window.addEventListener("keyup", onKeyUp);
     return () => {
+      window.removeEventListener("mousedown", onMouseDown, true);
+      window.removeEventListener("focusin", onFocusIn, true);
       window.removeEventListener("keydown", onKeyDown);
       window.removeEventListener("keyup", onKeyUp);
     };
