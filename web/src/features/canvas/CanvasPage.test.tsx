@@ -96,6 +96,19 @@ describe("the canvas page's keys and undo", () => {
     input.remove();
   });
 
+  it("Space held turns pan mode on until it is released, or until the window loses the focus", async () => {
+    open([project("p1", "One", [node("ImageNode-1")])]);
+    await advance(10);
+    const panMode = () => document.querySelector(".canvas-page")!.classList.contains("pan-mode");
+    key({ key: " ", code: "Space" });
+    expect(panMode()).toBe(true);
+    act(() => void window.dispatchEvent(new KeyboardEvent("keyup", { key: " ", code: "Space" })));
+    expect(panMode()).toBe(false);
+    key({ key: " ", code: "Space" });
+    act(() => void window.dispatchEvent(new FocusEvent("blur")));
+    expect(panMode()).toBe(false);
+  });
+
   it("Ctrl+A and Ctrl+D keep the web view's own meaning from running; Ctrl+D without a selection keeps the redo stack", async () => {
     open([project("p1", "One", [node("ImageNode-1"), node("ImageNode-2", 300)])]);
     await advance(10);

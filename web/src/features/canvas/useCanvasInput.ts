@@ -36,11 +36,15 @@ export function useCanvasKeys(run: (action: ShortcutAction) => void, onSpaceUp: 
     const onKeyUp = (event: KeyboardEvent) => {
       if (event.code === "Space") upRef.current();
     };
+    // A Space released while another window had the focus never reaches this one.
+    const onBlur = () => upRef.current();
     window.addEventListener("mousedown", onMouseDown, true);
     window.addEventListener("focusin", onFocusIn, true);
     window.addEventListener("keydown", onKeyDown);
     window.addEventListener("keyup", onKeyUp);
+    window.addEventListener("blur", onBlur);
     return () => {
+      window.removeEventListener("blur", onBlur);
       window.removeEventListener("mousedown", onMouseDown, true);
       window.removeEventListener("focusin", onFocusIn, true);
       window.removeEventListener("keydown", onKeyDown);
