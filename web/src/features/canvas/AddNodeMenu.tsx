@@ -47,8 +47,11 @@ export function AddNodeMenu({ position, onSelect, onClose }: AddNodeMenuProps) {
     const menu = menuRef.current;
     if (menu) setCorner(menuCorner(position, { width: menu.offsetWidth, height: menu.offsetHeight }, pageArea()));
   }, [position]);
-  useEffect(() => {
+  // The first entry has the focus as soon as the menu is there, so the keys work on it at once.
+  useLayoutEffect(() => {
     menuRef.current?.querySelector<HTMLElement>("button")?.focus({ preventScroll: true });
+  }, []);
+  useEffect(() => {
     const onPress = (event: MouseEvent) => {
       if (!menuRef.current?.contains(event.target as Node)) onClose();
     };
