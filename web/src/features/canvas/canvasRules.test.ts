@@ -192,11 +192,14 @@ describe("key table", () => {
     expect(shortcut?.preventDefault ?? false).toBe(prevented);
   });
 
-  it("leaves keys to text boxes and to open dialogs", () => {
-    document.body.innerHTML = '<input id="i" type="checkbox"><textarea id="t"></textarea><div id="d" tabindex="0"></div><div id="e" contenteditable="true"></div>';
+  it("leaves keys to text boxes, open menus and open dialogs", () => {
+    document.body.innerHTML =
+      '<input id="i" type="checkbox"><textarea id="t"></textarea><div id="d" tabindex="0"></div><div id="e" contenteditable="true"></div>' +
+      '<div role="menu"><div id="m" role="menuitem" tabindex="-1"></div></div>';
     const el = (id: string) => document.getElementById(id);
     expect(isKeyForPage(el("i"), document)).toBe(false);
     expect(isKeyForPage(el("t"), document)).toBe(false);
+    expect(isKeyForPage(el("m"), document)).toBe(false);
     expect(isKeyForPage(el("d"), document)).toBe(true);
     expect(isKeyForPage(window, document)).toBe(true);
     document.body.insertAdjacentHTML("beforeend", '<div role="dialog"></div>');

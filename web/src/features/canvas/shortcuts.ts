@@ -49,11 +49,15 @@ export function shortcutFor(press: KeyPress): Shortcut | undefined {
   return kind ? { action: { type: "addNode", kind }, preventDefault: false } : undefined;
 }
 
-/** Text boxes keep their keys; so does any open modal dialog. */
+/**
+ * Text boxes keep their keys; so does any open modal dialog, and an open menu, whose letters
+ * pick its entries.
+ */
 export function isKeyForPage(target: EventTarget | null, doc: Document): boolean {
   if (target instanceof HTMLElement) {
     const tag = target.tagName;
     if (tag === "INPUT" || tag === "TEXTAREA" || target.isContentEditable) return false;
+    if (target.closest('[role="menu"]')) return false;
   }
   return !doc.querySelector('[role="dialog"], [data-dialog-overlay]');
 }
