@@ -1,7 +1,15 @@
 import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { featureCycle, featureDependency, layoutViolation, packageViolation, readImports, resolveInSrc } from "./importRules";
+import {
+  featureCycle,
+  featureDependency,
+  layoutViolation,
+  packageViolation,
+  readImports,
+  resolveInSrc,
+  type ImportLine,
+} from "./importRules";
 
 const SRC = path.resolve(__dirname, "..");
 
@@ -13,32 +21,32 @@ function sourceFiles(dir: string): string[] {
   });
 }
 
+/** Every import line of src/ with its file and, for a module of src/, the module it names. */
+function* sourceImports(): Generator<{ file: string; line: ImportLine; target: string | null }> {
+  for (const full of sourceFiles(SRC)) {
+    const file = path.relative(SRC, full).split(path.sep).join("/");
+    if (file === "test/importRules.test.ts") continue; // its cases are sample import lines
+    for (const line of readImports(readFileSync(full, "utf8"))) yield { file, line, target: resolveInSrc(file, line.specifier) };
+  }
+}
+
 describe("page layout", () => {
   it("no import in src/ breaks the layout's rules", () => {
     const broken: string[] = [];
-    for (const full of sourceFiles(SRC)) {
-      const file = path.relative(SRC, full).split(path.sep).join("/");
-      if (file === "test/importRules.test.ts") continue; // its cases are sample import lines
-      for (const line of readImports(readFileSync(full, "utf8"))) {
-        const target = resolveInSrc(file, line.specifier);
-        const why = target === null ? packageViolation(file, line) : layoutViolation(file, target);
-        if (why) broken.push(`${file}: "${line.specifier}" — ${why}`);
-      }
+    for (const { file, line, target } of sourceImports()) {
+      const why = target === null ? packageViolation(file, line) : layoutViolation(file, target);
+      if (why) broken.push(`${file}: "${line.specifier}" — ${why}`);
     }
     expect(broken).toEqual([]);
   });
 
   it("no two features depend on each other, directly or through others", () => {
     const dependencies = new Map<string, Set<string>>();
-    for (const full of sourceFiles(path.join(SRC, "features"))) {
-      const file = path.relative(SRC, full).split(path.sep).join("/");
-      for (const line of readImports(readFileSync(full, "utf8"))) {
-        const target = resolveInSrc(file, line.specifier);
-        const edge = target === null ? null : featureDependency(file, target);
-        if (!edge) continue;
-        const [from, to] = edge;
-        dependencies.set(from, (dependencies.get(from) ?? new Set()).add(to));
-      }
+    for (const { file, target } of sourceImports()) {
+      const edge = target === null ? null : featureDependency(file, target);
+      if (!edge) continue;
+      const [from, to] = edge;
+      dependencies.set(from, (dependencies.get(from) ?? new Set()).add(to));
     }
     expect(featureCycle(dependencies)).toBeNull();
   });
