@@ -238,6 +238,20 @@ async function modelBrowser() {
   return { total, service };
 }
 
+/** PANELS_ONLY=browser measures the model browser alone (for quicker rounds while working on it). */
+async function browserOnly() {
+  const browser = await modelBrowser();
+  reportBrowser(browser);
+}
+
+function reportBrowser(browser) {
+  const overhead = browser.total.map((t, i) => t - browser.service[i]);
+  console.log(
+    `model browser, opening to the first cards (median of ${browser.total.length}): ${ms(median(browser.total))}, ` +
+      `the fake service's answer ${ms(median(browser.service))}, page overhead ${ms(median(overhead))} (goal: under 50 ms)`,
+  );
+}
+
 async function main() {
   const home = makeHome();
   const db = seedDatabase(home);
@@ -270,11 +284,8 @@ async function main() {
   );
   const floor = percentile(frames.floor, 0.95);
   console.log(`  floor: a 4 px square changing colour each frame, p95 ${ms(floor)}, ratio ${(floor / idle).toFixed(2)} to idle; scrolling is ${(scrolling / floor).toFixed(2)}× the floor`);
-  const overhead = browser.total.map((t, i) => t - browser.service[i]);
-  console.log(
-    `model browser, opening to the first cards (median of ${browser.total.length}): ${ms(median(browser.total))}, ` +
-      `the fake service's answer ${ms(median(browser.service))}, page overhead ${ms(median(overhead))} (goal: under 50 ms)`,
-  );
+  reportBrowser(browser);
 }
 
-await main();
+if (process.env.PANELS_ONLY === "browser") await browserOnly();
+else await main();
