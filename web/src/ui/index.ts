@@ -21,3 +21,4 @@ export { Toaster } from "./Toaster";
 export { toast, useToastStore, DEFAULT_TOAST_DURATION_MS } from "./toast";
 export type { Toast, ToastAction, ToastOptions } from "./toast";
 export { ModelIcon } from "./ModelIcon";
+export { useShownWithAnswer } from "./useShownWithAnswer";

@@ -1,5 +1,5 @@
 // The canvas page's save schedule, loads and undo, rendered in jsdom with fake timers.
-import { act, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Project } from "../../core/graph";
 import { PROJECTS_STORAGE_KEY, useWorkflowStore } from "../projects";
@@ -75,6 +75,26 @@ describe("the canvas page's toolbar", () => {
     open([project("p1", "One", [node("ImageNode-1")], { viewport: { x: 10, y: 20, zoom: 0.5 } })]);
     await advance(10);
     expect(screen.getByRole("spinbutton", { name: "Zoom" })).toHaveProperty("value", "50");
+  });
+
+  it("the rail's Gallery opens and closes the gallery, which is closed again when the page is entered anew", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const gallery = () => document.querySelector("aside.gallery-panel")!.classList.contains("is-open");
+    const view = open([project("p1", "One", [])]);
+    await advance(10);
+    fireEvent.click(screen.getByRole("button", { name: "Gallery" }));
+    await advance(40);
+    expect(gallery()).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "Gallery" }));
+    await advance(10);
+    expect(gallery()).toBe(false);
+    fireEvent.click(screen.getByRole("button", { name: "Gallery" }));
+    await advance(40);
+    expect(gallery()).toBe(true);
+    view.unmount();
+    open([project("p1", "One", [])]);
+    await advance(40);
+    expect(gallery()).toBe(false);
   });
 });
 

@@ -45,6 +45,7 @@ import { OutputEdge } from "./OutputEdge";
 import { ProjectBar } from "./ProjectBar";
 import { SaveBadge } from "./SaveBadge";
 import { CanvasPanels } from "./panels";
+import { useGalleryOpenStore } from "./galleryOpenStore";
 import type { ShortcutAction } from "./shortcuts";
 import { useCanvasKeys, useCanvasWheel, useEdgeRectangleSelection } from "./useCanvasInput";
 import { useCanvasProject } from "./useCanvasProject";
@@ -200,8 +201,9 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
   const [spaceHeld, setSpaceHeld] = useState(false);
   const [pending, setPending] = useState<PendingAddNode | null>(null);
   const [paletteOpen, setPaletteOpen] = useState(false);
-  const [galleryOpen, setGalleryOpen] = useState(false);
   const [browserOpen, setBrowserOpen] = useState(false);
+  // The gallery opens closed each time the page is entered.
+  useEffect(() => useGalleryOpenStore.getState().close, []);
   const panMode = activeTool === "pan" || spaceHeld;
 
   const project = useCanvasProject(useCallback(() => history.clear(), [history]));
@@ -515,7 +517,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
           <LeftRail
             nodesPanelOpen={paletteOpen}
             onToggleNodesPanel={togglePalette}
-            onToggleGallery={() => setGalleryOpen((open) => !open)}
+            onToggleGallery={useGalleryOpenStore.getState().toggle}
             onOpenSettings={() => navigate("/settings")}
           />
           <NodePalette
@@ -525,8 +527,6 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
             onImportFromFal={() => setBrowserOpen(true)}
           />
           <CanvasPanels
-            galleryOpen={galleryOpen}
-            onCloseGallery={() => setGalleryOpen(false)}
             browserOpen={browserOpen}
             onBrowserOpenChange={setBrowserOpen}
             onModelChosen={onModelChosen}

@@ -3,21 +3,26 @@ import type { ModelRef } from "../../core/models";
 import { GalleryPanel } from "../gallery";
 import { ModelBrowser } from "../models";
 import { ParameterPanel } from "../parameters";
+import { useGalleryOpenStore } from "./galleryOpenStore";
 
 export interface CanvasPanelsProps {
-  galleryOpen: boolean;
-  onCloseGallery(): void;
   browserOpen: boolean;
   onBrowserOpenChange(open: boolean): void;
   onModelChosen(ref: ModelRef): void;
 }
 
-export function CanvasPanels({ galleryOpen, onCloseGallery, browserOpen, onBrowserOpenChange, onModelChosen }: CanvasPanelsProps) {
+export function CanvasPanels({ browserOpen, onBrowserOpenChange, onModelChosen }: CanvasPanelsProps) {
   return (
     <>
       <ParameterPanel />
-      <GalleryPanel open={galleryOpen} onClose={onCloseGallery} />
+      <CanvasGallery />
       <ModelBrowser open={browserOpen} onOpenChange={onBrowserOpenChange} onSelect={onModelChosen} />
     </>
   );
+}
+
+/** The gallery alone follows its open state, so opening it redraws nothing else. */
+function CanvasGallery() {
+  const open = useGalleryOpenStore((state) => state.open);
+  return <GalleryPanel open={open} onClose={useGalleryOpenStore.getState().close} />;
 }

@@ -152,6 +152,30 @@ describe("the gallery panel", () => {
     expect(tiles()).toHaveLength(2);
   });
 
+  it("slides in with its first answer, or two frames after the press without one", async () => {
+    rows(["a", 1, "first"]);
+    const { reopen } = await panel(false);
+    const aside = document.querySelector("aside.gallery-panel")!;
+    const frames = (n: number) => act(() => new Promise<void>((done) => (function next(left: number) { if (left === 0) done(); else requestAnimationFrame(() => next(left - 1)); })(n)));
+    let answer: (rows: unknown[]) => void = () => {};
+    ipc.handle("plugin:sql|select", () => new Promise((resolve) => (answer = resolve)));
+
+    await act(async () => reopen(true));
+    expect(aside.className).not.toContain("is-open");
+    expect(aside.getAttribute("aria-hidden")).toBe("true");
+    await act(async () => answer([{ id: "a", file_path: "/a.png", prompt: "first", model_id: "m", workflow_json: "{}", media_type: "image", created_at: 1 }]));
+    expect(aside.className).toContain("is-open");
+    expect(aside.getAttribute("aria-hidden")).toBe("false");
+    expect(tiles()).toEqual(["first"]);
+
+    // Closed and opened again with no answer coming: open all the same once two frames have passed.
+    await act(async () => reopen(false));
+    await act(async () => reopen(true));
+    expect(aside.className).not.toContain("is-open");
+    await frames(2);
+    expect(aside.className).toContain("is-open");
+  });
+
   it("logs a failed load and keeps the list", async () => {
     rows(["a", 1, "kept"]);
     await panel();

@@ -1,6 +1,7 @@
 // The canvas page's side panel of saved generations: search, a virtual grid of tiles, a detail
 // view. It stays mounted while closed, so the list and the search text survive a reopening.
 import { useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { ArrowLeft, Search, X } from "lucide-react";
 import { onGenerationSaved } from "./generationEvents";
 import { openGenerationsDatabase, type GenerationRecord } from "./generations";
@@ -8,6 +9,7 @@ import { GalleryGrid } from "./GalleryGrid";
 import { GenerationDetail } from "./GenerationDetail";
 import { copyPath } from "./copyPath";
 import { useGalleryRecords } from "./useGalleryRecords";
+import { useShownWithAnswer } from "../../ui";
 import "./GalleryPanel.css";
 
 export interface GalleryPanelProps {
@@ -19,6 +21,8 @@ export function GalleryPanel({ open, onClose }: GalleryPanelProps) {
   const { records, loading, firstLoadDone, load, remove } = useGalleryRecords();
   const [searchText, setSearchText] = useState("");
   const [detail, setDetail] = useState<GenerationRecord | null>(null);
+  const [answered, setAnswered] = useState(false);
+  const shown = useShownWithAnswer(open, answered);
   const searchRef = useRef<HTMLInputElement>(null);
   const textRef = useRef(searchText);
   textRef.current = searchText;
@@ -33,12 +37,14 @@ export function GalleryPanel({ open, onClose }: GalleryPanelProps) {
   }, []);
 
   // Opening: load with the stored text, listen for saved generations, focus the field shortly after.
+  // The panel slides in with that first answer (see useShownWithAnswer).
   useEffect(() => {
     if (!open) {
       setDetail(null);
+      setAnswered(false);
       return;
     }
-    void load(textRef.current);
+    void load(textRef.current).then(() => flushSync(() => setAnswered(true)));
     const unsubscribe = onGenerationSaved(() => void load(textRef.current));
     const focus = window.setTimeout(() => searchRef.current?.focus(), 200);
     return () => {
@@ -65,7 +71,7 @@ export function GalleryPanel({ open, onClose }: GalleryPanelProps) {
   };
 
   return (
-    <aside className={`gallery-panel${open ? " is-open" : ""}`} aria-label="Gallery" aria-hidden={!open} inert={!open}>
+    <aside className={`gallery-panel${shown ? " is-open" : ""}`} aria-label="Gallery" aria-hidden={!shown} inert={!shown}>
       <header className="gallery-header">
         {detail ? (
           <>

@@ -25,9 +25,12 @@ describe("formatTimeAgo", () => {
     expect(formatTimeAgo(NOW - age, NOW)).toBe(text);
   });
 
-  it("gives the locale's date from seven days on", () => {
-    const then = NOW - 7 * 24 * 3600 * S;
-    expect(formatTimeAgo(then, NOW)).toBe(new Date(then).toLocaleDateString());
+  it("gives the locale's date from seven days on, each time its own day's", () => {
+    const week = NOW - 7 * 24 * 3600 * S;
+    // Dates are kept per day once formatted: times on one day, the day before and a month on.
+    for (const then of [week, week - 3600 * S, week - 24 * 3600 * S, week - 30 * 24 * 3600 * S, week - 365 * 24 * 3600 * S]) {
+      expect(formatTimeAgo(then, NOW)).toBe(new Date(then).toLocaleDateString());
+    }
   });
 });
 

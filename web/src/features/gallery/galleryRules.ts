@@ -9,9 +9,22 @@ export type GenerationPayload = GenerationRecord;
 export const GENERATION_DRAG_TYPE = "application/tessaloom-generation";
 export const GENERATION_TEXT_PREFIX = "tessaloom-generation:";
 
-// Formats as toLocaleDateString() does; one formatter for all tiles, since building one per call
-// costs about half a millisecond in the web view.
+// Formats as toLocaleDateString() does, once per calendar day: a formatting call costs the web
+// view a few tenths of a millisecond, and the tiles drawn together mostly share their days.
 let dateFormat: Intl.DateTimeFormat | undefined;
+const dayTexts = new Map<string, string>();
+
+function localDateText(time: number): string {
+  const date = new Date(time);
+  const day = `${date.getFullYear()}-${date.getMonth()}-${date.getDate()}`;
+  let text = dayTexts.get(day);
+  if (text === undefined) {
+    dateFormat ??= new Intl.DateTimeFormat();
+    text = dateFormat.format(date);
+    dayTexts.set(day, text);
+  }
+  return text;
+}
 
 /** Ages of tiles: whole seconds since the time; a time in the future counts as "just now". */
 export function formatTimeAgo(createdAt: number, now: number = Date.now()): string {
@@ -23,8 +36,7 @@ export function formatTimeAgo(createdAt: number, now: number = Date.now()): stri
   if (h < 24) return `${h}h ago`;
   const d = Math.floor(h / 24);
   if (d < 7) return `${d}d ago`;
-  dateFormat ??= new Intl.DateTimeFormat();
-  return dateFormat.format(new Date(createdAt));
+  return localDateText(createdAt);
 }
 
 /** Cuts the list into rows of `size` in list order; the last row may be shorter. */
