@@ -8,6 +8,8 @@ export {
   ModalDialogTitle,
 } from "./ModalDialog";
 export type { ModalDialogContentProps, ModalDialogFooterProps, ModalDialogProps } from "./ModalDialog";
+export { LightModalDialog } from "./LightModalDialog";
+export type { LightModalDialogProps } from "./LightModalDialog";
 export { DropdownMenu } from "./DropdownMenu";
 export type { DropdownMenuProps } from "./DropdownMenu";
 export { ContextMenu } from "./ContextMenu";

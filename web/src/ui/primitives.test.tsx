@@ -5,6 +5,7 @@ import { useState } from "react";
 import {
   ContextMenu,
   DropdownMenu,
+  LightModalDialog,
   ModalDialog,
   ModalDialogContent,
   ModalDialogTitle,
@@ -197,6 +198,71 @@ describe("ModalDialog", () => {
     }
     await user.keyboard("{Escape}");
     await vi.waitFor(() => expect(document.activeElement).toBe(screen.getByRole("button", { name: "open" })));
+  });
+});
+
+describe("LightModalDialog", () => {
+  function Page({ onOpenChange = () => {}, style }: { onOpenChange?(open: boolean): void; style?: React.CSSProperties }) {
+    const [open, setOpen] = useState(false);
+    const change = (next: boolean) => {
+      onOpenChange(next);
+      setOpen(next);
+    };
+    return (
+      <>
+        <button onClick={() => setOpen(true)}>open</button>
+        <LightModalDialog open={open} onOpenChange={change} label="Browse" style={style}>
+          <input aria-label="field" />
+          <button>pick</button>
+        </LightModalDialog>
+      </>
+    );
+  }
+
+  it("makes the page behind it inert, keeps Tab inside both ways and gives focus back when Escape closes it", async () => {
+    const user = userEvent.setup();
+    renderInRoot(<Page />);
+    const opener = screen.getByRole("button", { name: "open" });
+    await user.click(opener);
+    const dialog = screen.getByRole("dialog", { name: "Browse" });
+    expect(dialog.getAttribute("aria-modal")).toBe("true");
+    // Screen readers see only the dialog.
+    expect(screen.queryByRole("button", { name: "open" })).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "field" }));
+    await user.tab();
+    await user.tab();
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Close" }));
+    await user.tab();
+    expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "field" }));
+    await user.tab({ shift: true });
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Close" }));
+    // Focus sent to the page comes back.
+    act(() => opener.focus());
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(opener);
+    expect(opener.closest("[aria-hidden]")).toBeNull();
+  });
+
+  it("closes on a click on the backdrop or on its ✕, not on a click inside, and stays drawn until its fade-out ends", async () => {
+    const user = userEvent.setup();
+    const onOpenChange = vi.fn();
+    renderInRoot(<Page onOpenChange={onOpenChange} style={{ animationName: "fade-out" }} />);
+    await user.click(screen.getByRole("button", { name: "open" }));
+    await user.click(screen.getByRole("button", { name: "pick" }));
+    expect(onOpenChange).not.toHaveBeenCalled();
+    await user.click(document.querySelector(".dialog-overlay")!);
+    expect(onOpenChange).toHaveBeenLastCalledWith(false);
+    const dialog = screen.getByRole("dialog", { hidden: true });
+    expect(dialog.dataset.state).toBe("closed");
+    act(() => void dialog.dispatchEvent(new Event("animationend")));
+    expect(screen.queryByRole("dialog", { hidden: true })).toBeNull();
+
+    onOpenChange.mockClear();
+    await user.click(screen.getByRole("button", { name: "open" }));
+    await user.click(screen.getByRole("button", { name: "Close" }));
+    expect(onOpenChange).toHaveBeenCalledExactlyOnceWith(false);
   });
 });
 

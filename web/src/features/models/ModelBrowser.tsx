@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import { Box, Loader2, Search } from "lucide-react";
-import { ModalDialog, ModalDialogContent, ModalDialogTitle } from "../../ui";
+import { LightModalDialog } from "../../ui";
 import { resolveModelConfig, type ModelRef } from "../../core/models";
 import { useSettingsStore } from "../settings";
 import type { ModelSearchEntry } from "../runs";
@@ -91,108 +91,105 @@ export function ModelBrowser({ open, onOpenChange, onSelect, kind }: ModelBrowse
 
   const chips = chipsFor(kind);
   return (
-    <ModalDialog open={shown} onOpenChange={onOpenChange}>
-      <ModalDialogContent className="model-browser" showCloseButton={!!falApiKey}>
-        <ModalDialogTitle className="sr-only">{info.title}</ModalDialogTitle>
-        {!falApiKey ? (
-          <div className="model-browser-nokey">
-            <p>Set your Fal.ai API key in Settings to browse models.</p>
-            <button type="button" className="btn btn-outline" onClick={() => onOpenChange(false)}>
-              Close
-            </button>
-          </div>
-        ) : (
-          <>
-            <header className="model-browser-header">
-              <label className="model-browser-search">
-                <Search size={16} aria-hidden="true" />
-                <input
-                  ref={searchRef}
-                  type="search"
-                  value={query}
-                  placeholder={info.placeholder}
-                  aria-label={info.placeholder}
-                  spellCheck={false}
-                  autoComplete="off"
-                  onChange={(event) => setQuery(event.target.value)}
-                />
-              </label>
-            </header>
-            {chips.length > 0 && (
-              <div className="model-browser-chips" role="group" aria-label="Categories">
-                {chips.map((c) => (
-                  <button
-                    key={c.category}
-                    type="button"
-                    className={`model-browser-chip${chip === c.category ? " is-active" : ""}`}
-                    aria-pressed={chip === c.category}
-                    onClick={() => setChip(chip === c.category ? undefined : c.category)}
-                  >
-                    {c.label}
-                  </button>
-                ))}
-              </div>
-            )}
-            <div className="model-browser-body">
-              {search.loading && search.models.length === 0 ? (
-                <div className="model-browser-state" role="status">
-                  <Loader2 size={20} className="browser-spin" aria-hidden="true" />
-                  Loading models…
-                </div>
-              ) : search.error ? (
-                <div className="model-browser-state model-browser-error" role="alert">
-                  {search.error}
-                </div>
-              ) : search.searched && search.models.length === 0 ? (
-                <div className="model-browser-state">
-                  <p className="model-browser-empty-title">No models found</p>
-                  <p>Try a different search term</p>
-                </div>
-              ) : (
-                <>
-                  <div className="model-browser-grid">
-                    {search.models.map((entry) => {
-                      const busy = loadingEndpoint !== null;
-                      const mine = loadingEndpoint === entry.endpoint_id;
-                      return (
-                        <button
-                          key={entry.endpoint_id}
-                          type="button"
-                          className={`model-card${busy && !mine ? " is-dimmed" : ""}`}
-                          disabled={busy}
-                          onClick={() => void choose(entry)}
-                        >
-                          {entry.metadata?.thumbnail_url ? (
-                            <ModelThumbnail src={entry.metadata.thumbnail_url} />
-                          ) : (
-                            <div className="model-thumb model-thumb-empty" aria-hidden="true">
-                              <Box size={24} />
-                            </div>
-                          )}
-                          <span className="model-card-title">{entry.endpoint_id}</span>
-                          {entry.metadata?.description && <span className="model-card-description">{entry.metadata.description}</span>}
-                          {entry.metadata?.category && <span className="model-card-badge">{entry.metadata.category}</span>}
-                          {mine && (
-                            <span className="model-card-loading" role="status">
-                              <Loader2 size={14} className="browser-spin" aria-hidden="true" />
-                              Loading schema…
-                            </span>
-                          )}
-                        </button>
-                      );
-                    })}
-                  </div>
-                  {search.hasMore && !search.loading && (
-                    <button type="button" className="btn btn-outline model-browser-more" onClick={search.loadMore}>
-                      Load more
-                    </button>
-                  )}
-                </>
-              )}
+    <LightModalDialog open={shown} onOpenChange={onOpenChange} label={info.title} className="model-browser" showCloseButton={!!falApiKey}>
+      {!falApiKey ? (
+        <div className="model-browser-nokey">
+          <p>Set your Fal.ai API key in Settings to browse models.</p>
+          <button type="button" className="btn btn-outline" onClick={() => onOpenChange(false)}>
+            Close
+          </button>
+        </div>
+      ) : (
+        <>
+          <header className="model-browser-header">
+            <label className="model-browser-search">
+              <Search size={16} aria-hidden="true" />
+              <input
+                ref={searchRef}
+                type="search"
+                value={query}
+                placeholder={info.placeholder}
+                aria-label={info.placeholder}
+                spellCheck={false}
+                autoComplete="off"
+                onChange={(event) => setQuery(event.target.value)}
+              />
+            </label>
+          </header>
+          {chips.length > 0 && (
+            <div className="model-browser-chips" role="group" aria-label="Categories">
+              {chips.map((c) => (
+                <button
+                  key={c.category}
+                  type="button"
+                  className={`model-browser-chip${chip === c.category ? " is-active" : ""}`}
+                  aria-pressed={chip === c.category}
+                  onClick={() => setChip(chip === c.category ? undefined : c.category)}
+                >
+                  {c.label}
+                </button>
+              ))}
             </div>
-          </>
-        )}
-      </ModalDialogContent>
-    </ModalDialog>
+          )}
+          <div className="model-browser-body">
+            {search.loading && search.models.length === 0 ? (
+              <div className="model-browser-state" role="status">
+                <Loader2 size={20} className="browser-spin" aria-hidden="true" />
+                Loading models…
+              </div>
+            ) : search.error ? (
+              <div className="model-browser-state model-browser-error" role="alert">
+                {search.error}
+              </div>
+            ) : search.searched && search.models.length === 0 ? (
+              <div className="model-browser-state">
+                <p className="model-browser-empty-title">No models found</p>
+                <p>Try a different search term</p>
+              </div>
+            ) : (
+              <>
+                <div className="model-browser-grid">
+                  {search.models.map((entry) => {
+                    const busy = loadingEndpoint !== null;
+                    const mine = loadingEndpoint === entry.endpoint_id;
+                    return (
+                      <button
+                        key={entry.endpoint_id}
+                        type="button"
+                        className={`model-card${busy && !mine ? " is-dimmed" : ""}`}
+                        disabled={busy}
+                        onClick={() => void choose(entry)}
+                      >
+                        {entry.metadata?.thumbnail_url ? (
+                          <ModelThumbnail src={entry.metadata.thumbnail_url} />
+                        ) : (
+                          <div className="model-thumb model-thumb-empty" aria-hidden="true">
+                            <Box size={24} />
+                          </div>
+                        )}
+                        <span className="model-card-title">{entry.endpoint_id}</span>
+                        {entry.metadata?.description && <span className="model-card-description">{entry.metadata.description}</span>}
+                        {entry.metadata?.category && <span className="model-card-badge">{entry.metadata.category}</span>}
+                        {mine && (
+                          <span className="model-card-loading" role="status">
+                            <Loader2 size={14} className="browser-spin" aria-hidden="true" />
+                            Loading schema…
+                          </span>
+                        )}
+                      </button>
+                    );
+                  })}
+                </div>
+                {search.hasMore && !search.loading && (
+                  <button type="button" className="btn btn-outline model-browser-more" onClick={search.loadMore}>
+                    Load more
+                  </button>
+                )}
+              </>
+            )}
+          </div>
+        </>
+      )}
+    </LightModalDialog>
   );
 }
