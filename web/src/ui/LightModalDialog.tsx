@@ -20,8 +20,11 @@ export interface LightModalDialogProps extends HTMLAttributes<HTMLDivElement> {
   children: ReactNode;
 }
 
-/** Open light dialogs, the latest last: Escape and the focus belong to the latest. */
-const openDialogs: HTMLElement[] = [];
+/** Escape and the focus belong to the latest open dialog, the last one in the page. */
+function isLatest(element: HTMLElement): boolean {
+  const open = document.querySelectorAll('[role="dialog"][aria-modal="true"][data-state="open"]');
+  return open[open.length - 1] === element;
+}
 
 /** Left visible to screen readers when the page is hidden, and so left reachable by focus. */
 const REACHABLE = "[aria-live], [data-radix-aria-hidden-exclude]";
@@ -68,18 +71,17 @@ export function LightModalDialog({
     if (!open || !element) return;
     const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     const showOthers = hideOthers(new Set([element]), document.body);
-    openDialogs.push(element);
     focusFirst(element);
     const onEscape = (event: globalThis.KeyboardEvent) => {
       // A key already handled (a nested field's own Escape) is not the dialog's.
-      if (event.key !== "Escape" || event.defaultPrevented || openDialogs.at(-1) !== element) return;
+      if (event.key !== "Escape" || event.defaultPrevented || !isLatest(element)) return;
       event.preventDefault();
       close.current(false);
     };
     const onFocusIn = (event: FocusEvent) => {
       const target = event.target instanceof Element ? event.target : null;
       // Areas left reachable on purpose (the notifications, reached by F8) keep the focus.
-      if (openDialogs.at(-1) !== element || element.contains(target) || target?.closest(REACHABLE)) return;
+      if (!isLatest(element) || element.contains(target) || target?.closest(REACHABLE)) return;
       focusFirst(element);
     };
     document.addEventListener("keydown", onEscape);
@@ -87,7 +89,6 @@ export function LightModalDialog({
     return () => {
       document.removeEventListener("keydown", onEscape);
       document.removeEventListener("focusin", onFocusIn);
-      openDialogs.splice(openDialogs.indexOf(element), 1);
       showOthers();
       if (opener?.isConnected) opener.focus({ preventScroll: true });
     };
