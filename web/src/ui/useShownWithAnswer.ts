@@ -12,11 +12,16 @@ import { flushSync } from "react-dom";
 export function useShownWithAnswer(open: boolean, answered: boolean): boolean {
   const [framesCame, setFramesCame] = useState(false);
   useEffect(() => {
-    setFramesCame(false);
-    if (!open) return;
+    if (!open) {
+      setFramesCame(false);
+      return;
+    }
+    // Once answered the view is drawn already: drawing it again at the second frame would only
+    // delay that frame.
+    if (answered) return;
     // Drawn in that frame, not after it.
     let frame = requestAnimationFrame(() => (frame = requestAnimationFrame(() => flushSync(() => setFramesCame(true)))));
     return () => cancelAnimationFrame(frame);
-  }, [open]);
+  }, [open, answered]);
   return open && (framesCame || answered);
 }

@@ -1,9 +1,8 @@
 // The dialog in which the user searches the service's model list and picks an endpoint for a
 // node. Choosing a model imports its schema first, so the node gets its ports at once.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { flushSync } from "react-dom";
 import { Box, Loader2, Search } from "lucide-react";
-import { LightModalDialog } from "../../ui";
+import { LightModalDialog, useShownWithAnswer } from "../../ui";
 import { resolveModelConfig, type ModelRef } from "../../core/models";
 import { useSettingsStore } from "../settings";
 import type { ModelSearchEntry } from "../runs";
@@ -20,30 +19,6 @@ export interface ModelBrowserProps {
   onOpenChange(open: boolean): void;
   onSelect(ref: ModelRef): void;
   kind?: ModelBrowserKind;
-}
-
-/**
- * Whether the dialog is drawn: from the first answer when it comes within two frames of the
- * press, else from the second frame (showing its spinner), about 30 ms later. The search starts
- * at the press that opens the browser, so a quick service's results are in the dialog's first
- * drawing, instead of a spinner and a second drawing that waits behind the frames of the
- * dialog's fade-in.
- */
-function useShown(open: boolean, answered: boolean): boolean {
-  const [framesCame, setFramesCame] = useState(false);
-  useEffect(() => {
-    if (!open) {
-      setFramesCame(false);
-      return;
-    }
-    // Once answered the dialog is drawn already: drawing it again at the second frame would
-    // only delay that frame.
-    if (answered) return;
-    // Drawn in that frame, not after it.
-    let frame = requestAnimationFrame(() => (frame = requestAnimationFrame(() => flushSync(() => setFramesCame(true)))));
-    return () => cancelAnimationFrame(frame);
-  }, [open, answered]);
-  return open && (framesCame || answered);
 }
 
 export function ModelBrowser({ open, onOpenChange, onSelect, kind }: ModelBrowserProps) {
@@ -69,7 +44,7 @@ export function ModelBrowser({ open, onOpenChange, onSelect, kind }: ModelBrowse
     [falApiKey],
   );
   const search = useModelSearch(call, { open, kind, query, chip });
-  const shown = useShown(open, !call || search.searched || search.error !== null);
+  const shown = useShownWithAnswer(open, !call || search.searched || search.error !== null);
 
   const choose = useCallback(
     async (entry: ModelSearchEntry) => {
