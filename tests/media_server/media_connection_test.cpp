@@ -137,22 +137,21 @@ TEST_F(MediaConnectionTest, TwoLargeStreamsPlayAtTheSameTime) {
   ASSERT_TRUE(a.send(request("GET", first, port())));
   ASSERT_TRUE(b.send(request("GET", second, port())));
   std::size_t got_a = 0, got_b = 0;
-  // Read in turns; each turn must make progress on both.
-  while (got_a < kLargeFile || got_b < kLargeFile) {
-    if (got_a < kLargeFile) {
+  // Read in turns; each turn must make progress on both. Each answer is its headers and the
+  // whole body, so more than kLargeFile bytes: reading stops only once both have passed that
+  // (a turn's reads may end exactly at kLargeFile with the last header-sized part still due).
+  while (got_a <= kLargeFile || got_b <= kLargeFile) {
+    if (got_a <= kLargeFile) {
       std::size_t n = a.read_raw(1 << 20, 30s);
       ASSERT_GT(n, 0u) << "first stream stalled at " << got_a;
       got_a += n;
     }
-    if (got_b < kLargeFile) {
+    if (got_b <= kLargeFile) {
       std::size_t n = b.read_raw(1 << 20, 30s);
       ASSERT_GT(n, 0u) << "second stream stalled at " << got_b;
       got_b += n;
     }
   }
-  // Header bytes come on top of each body.
-  EXPECT_GT(got_a, kLargeFile);
-  EXPECT_GT(got_b, kLargeFile);
 }
 
 TEST_F(MediaConnectionTest, AStalledPlayerHoldsNobodyUpAndIsDroppedAfterTheSendTimeout) {
