@@ -17,16 +17,19 @@ export interface ContextMenuProps {
 
 /**
  * The menu key and Shift+F10 open the menu at the element's centre: the web view does not turn
- * them into a context-menu event on every platform.
+ * them into a context-menu event on every platform. Answers whether the key was one of them.
  */
-function openFromKeyboard(event: KeyboardEvent<HTMLElement>) {
-  if (event.key !== "ContextMenu" && !(event.shiftKey && event.key === "F10")) return;
+export function openContextMenuFromKeyboard(event: KeyboardEvent<HTMLElement>): boolean {
+  if (event.key !== "ContextMenu" && !(event.shiftKey && event.key === "F10")) return false;
   event.preventDefault();
   const box = event.currentTarget.getBoundingClientRect();
   event.currentTarget.dispatchEvent(
     new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 }),
   );
+  return true;
 }
+
+const openFromKeyboard = (event: KeyboardEvent<HTMLElement>) => void openContextMenuFromKeyboard(event);
 
 export function ContextMenu({ items, children, onOpenChange, contentClassName }: ContextMenuProps) {
   return (

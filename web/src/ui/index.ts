@@ -12,7 +12,7 @@ export { LightModalDialog } from "./LightModalDialog";
 export type { LightModalDialogProps } from "./LightModalDialog";
 export { DropdownMenu } from "./DropdownMenu";
 export type { DropdownMenuProps } from "./DropdownMenu";
-export { ContextMenu } from "./ContextMenu";
+export { ContextMenu, openContextMenuFromKeyboard } from "./ContextMenu";
 export type { ContextMenuProps } from "./ContextMenu";
 export type { MenuEntry, MenuItemEntry, MenuRadioEntry, MenuRadioOption, MenuSubmenuEntry } from "./menuEntries";
 export { Popover } from "./Popover";

@@ -3,6 +3,7 @@
 // opened for the tile that is right-clicked (or given the menu key); see GalleryGrid.
 import { memo, type KeyboardEvent, type SyntheticEvent } from "react";
 import { Sparkles } from "lucide-react";
+import { openContextMenuFromKeyboard } from "../../ui";
 import { toDisplayUrl } from "../media";
 import type { GenerationRecord } from "./generations";
 import { formatTimeAgo, writeGenerationDrag } from "./galleryRules";
@@ -20,18 +21,9 @@ const markLoaded = (event: SyntheticEvent<HTMLImageElement>) => {
   event.currentTarget.dataset.loaded = "";
 };
 
-/**
- * The menu key and Shift+F10 open the tile's menu at its centre: the web view does not turn
- * them into a context-menu event on every platform.
- */
+/** The menu key and Shift+F10 open the tile's menu at its centre, not the whole list's. */
 function openMenuFromKeyboard(event: KeyboardEvent<HTMLElement>) {
-  if (event.key !== "ContextMenu" && !(event.shiftKey && event.key === "F10")) return;
-  event.preventDefault();
-  event.stopPropagation();
-  const box = event.currentTarget.getBoundingClientRect();
-  event.currentTarget.dispatchEvent(
-    new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 }),
-  );
+  if (openContextMenuFromKeyboard(event)) event.stopPropagation();
 }
 
 function Preview({ record }: { record: GenerationRecord }) {
