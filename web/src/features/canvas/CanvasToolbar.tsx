@@ -2,7 +2,7 @@
 // while it has the focus, so a value can be typed digit by digit; valid values apply at once.
 import { useReactFlow, useStore, type ReactFlowState } from "@xyflow/react";
 import { Hand, Maximize, MousePointer2, ZoomIn, ZoomOut } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import { parseZoomText, zoomPercent, ZOOM_FIELD_MAX, ZOOM_FIELD_MIN } from "./zoomField";
 
 export type CanvasTool = "select" | "pan";
@@ -16,13 +16,11 @@ export function CanvasToolbar({ activeTool, onToolChange }: { activeTool: Canvas
   const [shown, setShown] = useState(() => zoomPercent(flow.getZoom()));
   const [draft, setDraft] = useState<string | null>(null);
   // The toolbar renders before the canvas has applied the project's view, so the first reading
-  // waits for the canvas; after that only the toolbar's own actions refresh the field.
+  // waits for the canvas (ready turns true once); after that only the toolbar's own actions
+  // refresh the field.
   const ready = useStore(canvasReady);
-  const firstRead = useRef(false);
   useEffect(() => {
-    if (!ready || firstRead.current) return;
-    firstRead.current = true;
-    setShown(zoomPercent(flow.getZoom()));
+    if (ready) setShown(zoomPercent(flow.getZoom()));
   }, [ready, flow]);
 
   const refreshSoon = () => setTimeout(() => setShown(zoomPercent(flow.getZoom())), REFRESH_MS);
