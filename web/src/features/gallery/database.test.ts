@@ -90,16 +90,22 @@ describe("generations", () => {
     expect(await generations.listGenerations()).toEqual([]);
   });
 
-  it("fails every later call the same way after a failed open", async () => {
+  it("fails the calls that shared a failed open and opens again on the next use", async () => {
     let loads = 0;
-    ipc.handle("plugin:sql|load", () => {
+    ipc.handle("plugin:sql|load", ({ db }) => {
       loads += 1;
-      throw "unable to open database file";
+      if (loads === 1) throw "unable to open database file";
+      return db;
     });
     const { generations } = await load();
-    await expect(generations.listGenerations()).rejects.toBe("unable to open database file");
-    await expect(generations.insertGeneration(record("a", 1, "x"))).rejects.toBe("unable to open database file");
+    const first = generations.listGenerations();
+    const sharing = generations.insertGeneration(record("a", 1, "x"));
+    await expect(first).rejects.toBe("unable to open database file");
+    await expect(sharing).rejects.toBe("unable to open database file");
     expect(loads).toBe(1);
+    await generations.insertGeneration(record("a", 1, "x"));
+    expect((await generations.listGenerations()).map((g) => g.id)).toEqual(["a"]);
+    expect(loads).toBe(2);
   });
 
   it("tells saved-generation listeners in order until they are removed", async () => {
