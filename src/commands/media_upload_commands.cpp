@@ -87,11 +87,14 @@ FailedAppends& failed_appends() {
 }
 
 // Appends all of bytes or, failing, cuts the file back to its length before the append.
-Status append_whole(int fd, std::string_view bytes) {
+// `was_empty` tells the caller that a failure left the file with no bytes at all.
+Status append_whole(int fd, std::string_view bytes, bool& was_empty) {
   struct stat before{};
   if (::fstat(fd, &before) != 0) return Failure{os_error_text(errno)};
+  was_empty = before.st_size == 0;
   Status written = write_all(fd, bytes);
   if (!written && ::ftruncate(fd, before.st_size) != 0) {
+    was_empty = false;
     return Failure{written.error() + "; the partial chunk could not be removed: " + os_error_text(errno)};
   }
   return written;
@@ -120,10 +123,16 @@ Status media_upload_append_chunk(const AppendMediaUploadChunkRequest& req) {
 
   auto fd = open_upload_file(*path, O_APPEND);
   if (!fd) return prefixed("Failed to open upload file: ", fd.error());
-  Status written = append_whole(*fd, *bytes);
+  bool was_empty = false;
+  Status written = append_whole(*fd, *bytes, was_empty);
   ::close(*fd);
   failed_appends().mark(req.file_key, !written);
-  if (!written) return prefixed("Failed to write upload chunk: ", written.error());
+  if (!written) {
+    // An upload that never got a byte is no upload: an empty file would only litter Uploads
+    // and look like a finished, empty medium. unlink removes a name, never a link's target.
+    if (was_empty) ::unlink(path->c_str());
+    return prefixed("Failed to write upload chunk: ", written.error());
+  }
   return success();
 }
 

@@ -138,6 +138,21 @@ TEST_F(MediaUpload, AFailedAppendLeavesTheFileAsItWasAndFinishRefusesIt) {
   EXPECT_TRUE(media_upload_finish({begun->file_key}).ok());
 }
 
+TEST_F(MediaUpload, AnUploadWhoseFirstChunkFailsLeavesNoEmptyFile) {
+  auto begun = media_upload_begin({"n", "a.bin", ""});
+  ASSERT_TRUE(begun.ok()) << begun.error();
+  const std::string never_begun = "2025-01-01_00-00-00_n_1.bin";
+  {
+    FileSizeLimit disk_full(0);
+    for (const auto& key : {begun->file_key, never_begun}) {
+      auto failed = append(key, "QUJD");
+      EXPECT_TRUE(failed.error().starts_with("Failed to write upload chunk: ")) << failed.error();
+    }
+  }
+  EXPECT_TRUE(list_folder(temp_.uploads()).empty());
+  EXPECT_EQ(media_upload_finish({begun->file_key}).error(), "Upload file not found");
+}
+
 TEST_F(MediaUpload, FinishNeedsTheFile) {
   EXPECT_EQ(media_upload_finish({"2025-01-01_00-00-00_n_1.png"}).error(), "Upload file not found");
 }
