@@ -31,14 +31,13 @@ import {
 } from "../../core/graph";
 import { UndoHistory } from "../../core/history/undoHistory";
 import { resolveModelConfig, type ModelRef } from "../../core/models";
-import { readGenerationPayload } from "../gallery";
+import { findSavedGeneration, readGenerationPayload } from "../gallery";
 import { useProjectsStore, useWorkflowStore } from "../projects";
 import { AddNodeMenu } from "./AddNodeMenu";
 import { CanvasMinimap } from "./CanvasMinimap";
 import { CanvasToolbar, FIT_PADDING, type CanvasTool } from "./CanvasToolbar";
 import { connectionPortType, kindForOutputType, planInputDrop, planMenuEdge } from "./connectionPlanning";
 import { dropFileName, dropMediaKind, dropMimeType } from "./dropPayload";
-import { findSavedGeneration } from "./savedGeneration";
 import { LeftRail } from "./LeftRail";
 import { NodePalette } from "./NodePalette";
 import { OutputEdge } from "./OutputEdge";

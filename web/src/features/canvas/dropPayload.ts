@@ -1,10 +1,5 @@
 // What a gallery drop on the canvas becomes: the node's media kind, file name and MIME type. The
 // drop's payload itself is the gallery's to read (readGenerationPayload in features/gallery).
-import type { GenerationPayload as GalleryPayload } from "../gallery";
-
-/** The members of a gallery record that a drop uses. */
-export type GenerationPayload = Pick<GalleryPayload, "id" | "filePath" | "mediaType">;
-
 export type DropMediaKind = "image" | "video" | "audio";
 
 export const dropMediaKind = (mediaType: string): DropMediaKind =>

@@ -73,6 +73,28 @@ export async function searchGenerations(text: string, limit = 100, offset = 0): 
   return rows.map(toRecord);
 }
 
+/** The members of a row that a drop on the canvas needs. */
+export type SavedGenerationRef = Pick<GenerationRecord, "id" | "filePath" | "mediaType">;
+
+/**
+ * A gallery drop names a saved generation only when its id and file path match a row; the row's
+ * own media type is what the node takes. Any failure counts as no match.
+ */
+export async function findSavedGeneration(ref: SavedGenerationRef): Promise<SavedGenerationRef | undefined> {
+  try {
+    const db = await openGenerationsDatabase();
+    const rows = await db.select<{ id: string; file_path: string; media_type: string }>(
+      "SELECT id, file_path, media_type FROM generations WHERE id = ?1 AND file_path = ?2 LIMIT 1",
+      [ref.id, ref.filePath],
+    );
+    const row = rows[0];
+    return row ? { id: row.id, filePath: row.file_path, mediaType: row.media_type } : undefined;
+  } catch (error) {
+    console.error("[gallery-drop]", error);
+    return undefined;
+  }
+}
+
 export async function deleteGeneration(id: string): Promise<void> {
   const db = await openGenerationsDatabase();
   await db.execute("DELETE FROM generations WHERE id = ?1", [id]);

@@ -2,11 +2,13 @@ export { notifyGenerationSaved, onGenerationSaved } from "./generationEvents";
 export {
   CREATE_GENERATIONS,
   deleteGeneration,
+  findSavedGeneration,
   insertGeneration,
   listGenerations,
   openGenerationsDatabase,
   searchGenerations,
   type GenerationRecord,
+  type SavedGenerationRef,
 } from "./generations";
 export { GalleryPanel, type GalleryPanelProps } from "./GalleryPanel";
 export {
