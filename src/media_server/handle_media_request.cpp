@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/app_origin.hpp"
 #include "media_server/byte_range.hpp"
 #include "media_server/media_file.hpp"
 #include "media_server/media_mime_types.hpp"
@@ -23,7 +24,9 @@ MediaResponse file_response(std::string_view type, OpenedMediaFile file, const B
     slice.length = range->length();
   }
   response.headers.emplace_back("Accept-Ranges", "bytes");
-  response.headers.emplace_back("Access-Control-Allow-Origin", "*");
+  // The page draws video frames onto a canvas (a still of an upload), which needs a CORS answer;
+  // only the page's own origin gets one.
+  response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kAppOrigin));
   response.file = std::move(slice);
   return response;
 }

@@ -118,19 +118,21 @@ void serve_media_connection(int fd, const MediaServerOptions& options, std::uint
     parser.header_limit(options.header_limit);
     parser.body_limit(options.body_limit);
     const auto wait_start = SocketStream::Clock::now();
-    set_waiting(true);
 
     beast::error_code ec;
     // An idle connection (nothing of a next request yet) is closed sooner than a slow one.
+    // Only then may the server close it to make room: a pipelined request already read is due
+    // an answer.
     if (buffer.size() == 0) {
+      set_waiting(true);
       stream.set_read_deadline(wait_start + std::min(options.idle_timeout, options.request_timeout));
       const std::size_t received = stream.read_some(buffer.prepare(4096), ec);
+      set_waiting(false);
       if (ec) return;
       buffer.commit(received);
     }
     stream.set_read_deadline(wait_start + options.request_timeout);
     http::read(stream, buffer, parser, ec);
-    set_waiting(false);
     if (ec) {
       if (auto answer = answer_for_read_failure(ec)) {
         if (send_response(stream, *answer, 11, false, false)) close_gracefully(stream);
@@ -142,11 +144,14 @@ void serve_media_connection(int fd, const MediaServerOptions& options, std::uint
     bool keep_alive = request.keep_alive();
     bool head = request.method() == http::verb::head;
     MediaResponse response;
-    if (host_is_allowed(request, port)) {
-      response = handle_media_request(media_request_from(request), options.documents_root());
-    } else {
+    if (!host_is_allowed(request, port)) {
       response = media_text_response(421, "Misdirected request");
       keep_alive = false;
+    } else if (request.method() != http::verb::get && !head) {
+      response = media_text_response(405, "Method not allowed");
+      response.headers.emplace_back("Allow", "GET, HEAD");
+    } else {
+      response = handle_media_request(media_request_from(request), options.documents_root());
     }
     if (!send_response(stream, response, request.version(), keep_alive, head)) return;
     if (!keep_alive) {
@@ -154,6 +159,25 @@ void serve_media_connection(int fd, const MediaServerOptions& options, std::uint
       return;
     }
   }
+}
+
+void refuse_media_connection(int fd, const MediaServerOptions& options) {
+  SocketStream stream(fd);
+  stream.set_write_timeout(options.send_timeout);
+  beast::flat_buffer buffer(options.header_limit + options.body_limit + 4096);
+  http::request_parser<http::string_body> parser;
+  parser.header_limit(options.header_limit);
+  parser.body_limit(options.body_limit);
+  // The request is read first, so closing afterwards does not reset the connection before the
+  // client has read the answer; a client that sends nothing in time is answered all the same.
+  stream.set_read_deadline(SocketStream::Clock::now() + std::min(options.request_timeout, kRefusalWait));
+  beast::error_code ec;
+  http::read(stream, buffer, parser, ec);
+  if (ec == http::error::end_of_stream) return;
+  const bool head = !ec && parser.get().method() == http::verb::head;
+  MediaResponse response = media_text_response(503, "Service unavailable");
+  response.headers.emplace_back("Retry-After", "1");
+  if (send_response(stream, response, 11, false, head)) close_gracefully(stream);
 }
 
 }  // namespace tessaloom

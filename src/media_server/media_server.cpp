@@ -31,33 +31,43 @@ struct MediaServerState {
   std::uint16_t port = 0;
 
   struct Connection {
-    // Set while the connection waits for a request: the time it began waiting.
-    std::optional<std::chrono::steady_clock::time_point> waiting_since;
-    bool closing = false;  // shut down to make room; its thread is ending
+    // Set while a kept-alive connection waits, idle, for its next request: the time it began.
+    std::optional<std::chrono::steady_clock::time_point> idle_since;
+    bool answered = false;  // has taken a request before; a new connection never gives way
+    bool closing = false;   // shut down to make room; its thread is ending
   };
 
   std::mutex mutex;
   std::condition_variable changed;
   std::map<int, Connection> connections;  // open client sockets, so stopping can wake their threads
+  std::size_t refusing = 0;               // connections being answered 503
   bool stopping = false;
 
   std::size_t open_connections() const {
     return static_cast<std::size_t>(std::count_if(connections.begin(), connections.end(),
                                                   [](const auto& entry) { return !entry.second.closing; }));
   }
-  // The connection that has waited longest for a request, if any does.
-  std::map<int, Connection>::iterator longest_waiting() {
+  // The kept-alive connection that has been idle longest with nothing of a request unread, if
+  // any: closing it loses no request.
+  std::map<int, Connection>::iterator longest_idle() {
     auto found = connections.end();
     for (auto it = connections.begin(); it != connections.end(); ++it) {
-      const auto& since = it->second.waiting_since;
-      if (it->second.closing || !since) continue;
-      if (found == connections.end() || *since < *found->second.waiting_since) found = it;
+      const auto& since = it->second.idle_since;
+      if (it->second.closing || !since || has_unread_bytes(it->first)) continue;
+      if (found == connections.end() || *since < *found->second.idle_since) found = it;
     }
     return found;
   }
-  // Room for one more connection now, or a waiting one that can give way to it.
+  // Room for one more connection: a free slot, an idle one that can give way, or room to
+  // answer it 503.
   bool can_take_one_more() {
-    return open_connections() < options.max_connections || longest_waiting() != connections.end();
+    return open_connections() < options.max_connections || refusing < options.max_connections ||
+           longest_idle() != connections.end();
+  }
+
+  static bool has_unread_bytes(int fd) {
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
   }
 };
 
@@ -81,6 +91,15 @@ Result<UniqueFd> bind_loopback(std::uint16_t port) {
   return fd;
 }
 
+// sendfile has no MSG_NOSIGNAL: a player that hangs up mid-answer would otherwise raise
+// SIGPIPE and end the whole process. Blocked here, it stays pending on this thread only.
+void block_pipe_signal() {
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+}
+
 Result<std::uint16_t> bound_port(int fd) {
   sockaddr_in address{};
   socklen_t length = sizeof address;
@@ -91,20 +110,15 @@ Result<std::uint16_t> bound_port(int fd) {
 }
 
 void run_connection(std::shared_ptr<MediaServerState> state, int fd) {
-  // sendfile has no MSG_NOSIGNAL: a player that hangs up mid-answer would otherwise raise
-  // SIGPIPE and end the whole process. Blocked here, it stays pending on this thread only.
-  sigset_t pipe_signal;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-
+  block_pipe_signal();
   serve_media_connection(fd, state->options, state->port, [&](bool waiting) {
     std::lock_guard lock(state->mutex);
     auto& connection = state->connections[fd];
     if (waiting) {
-      if (!connection.waiting_since) connection.waiting_since = std::chrono::steady_clock::now();
+      if (connection.answered) connection.idle_since = std::chrono::steady_clock::now();
     } else {
-      connection.waiting_since.reset();
+      connection.idle_since.reset();
+      connection.answered = true;
     }
     state->changed.notify_all();
   });
@@ -115,23 +129,41 @@ void run_connection(std::shared_ptr<MediaServerState> state, int fd) {
   state->changed.notify_all();
 }
 
+void run_refusal(std::shared_ptr<MediaServerState> state, int fd) {
+  block_pipe_signal();
+  refuse_media_connection(fd, state->options);
+  std::lock_guard lock(state->mutex);
+  state->connections.erase(fd);
+  ::close(fd);
+  --state->refusing;
+  state->changed.notify_all();
+}
+
 // Errors after which accepting may work again once other connections have ended.
 bool accept_error_is_transient(int error) {
   return error == EINTR || error == ECONNABORTED || error == EPROTO || error == EMFILE ||
          error == ENFILE || error == ENOBUFS || error == ENOMEM || error == EPERM;
 }
 
-// At the cap, makes room for a new connection by closing the one that has waited longest for a
-// request; waits while every connection is busy answering. False when the server is stopping.
-bool make_room(MediaServerState& state, std::unique_lock<std::mutex>& lock) {
+enum class Admission { Serve, Refuse, Stop };
+
+// At the cap, makes room for a new connection by closing the kept-alive connection that has
+// been idle longest; when none can give way, the new one is answered 503. Waits only while
+// even the refusals are at their cap.
+Admission admit(MediaServerState& state, std::unique_lock<std::mutex>& lock) {
   for (;;) {
     state.changed.wait(lock, [&] { return state.stopping || state.can_take_one_more(); });
-    if (state.stopping) return false;
-    if (state.open_connections() < state.options.max_connections) return true;
-    auto idle = state.longest_waiting();
-    idle->second.closing = true;
-    // Its thread wakes from its read, ends and closes the socket.
-    ::shutdown(idle->first, SHUT_RDWR);
+    if (state.stopping) return Admission::Stop;
+    if (state.open_connections() < state.options.max_connections) return Admission::Serve;
+    auto idle = state.longest_idle();
+    if (idle != state.connections.end()) {
+      idle->second.closing = true;
+      // Its thread wakes from its read, ends and closes the socket.
+      ::shutdown(idle->first, SHUT_RDWR);
+      return Admission::Serve;
+    }
+    // The idle one seen a moment ago has begun a request since.
+    if (state.refusing < state.options.max_connections) return Admission::Refuse;
   }
 }
 
@@ -162,15 +194,24 @@ void media_server_loop(std::shared_ptr<MediaServerState> state) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 
     std::unique_lock lock(state->mutex);
-    if (!make_room(*state, lock)) {
+    const Admission admission = admit(*state, lock);
+    if (admission == Admission::Stop) {
       ::close(fd);
       return;
     }
-    state->connections[fd] = MediaServerState::Connection{std::chrono::steady_clock::now(), false};
+    const bool refuse = admission == Admission::Refuse;
+    // A refused connection is listed too (as closing, outside the count), so stopping wakes it.
+    state->connections[fd] = MediaServerState::Connection{std::nullopt, false, refuse};
+    if (refuse) ++state->refusing;
     try {
-      std::thread(run_connection, state, fd).detach();
+      if (refuse) {
+        std::thread(run_refusal, state, fd).detach();
+      } else {
+        std::thread(run_connection, state, fd).detach();
+      }
     } catch (const std::system_error&) {
       state->connections.erase(fd);
+      if (refuse) --state->refusing;
       ::close(fd);
     }
   }

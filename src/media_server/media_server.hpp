@@ -27,8 +27,9 @@ struct MediaServerOptions {
   std::chrono::milliseconds idle_timeout{5000};
   // How long a client may take no data at all before its answer is abandoned.
   std::chrono::milliseconds send_timeout{30000};
-  // At the cap a new connection closes the connection that has waited longest for a request;
-  // when every connection is busy answering, it waits in the listen queue until one ends.
+  // At the cap a new connection closes the kept-alive connection that has been idle longest;
+  // when none is idle, it is answered 503. As many connections again may wait for that answer
+  // before new ones stay in the listen queue.
   std::size_t max_connections = 64;
   std::uint32_t header_limit = 16 * 1024;
   std::uint64_t body_limit = 64 * 1024;

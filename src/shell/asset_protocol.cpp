@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "common/app_origin.hpp"
 #include "common/percent_decoding.hpp"
 #include "shell/permissions/checked_file.hpp"
 #include "shell/permissions/permission_model.hpp"
@@ -128,7 +129,7 @@ AssetResponse serve_asset_request(const AssetRequest& request, const std::vector
 
   AssetResponse response{200, std::string(asset_content_type(canonical->native())), {}, {}};
   response.headers.emplace_back("Accept-Ranges", "bytes");
-  response.headers.emplace_back("Access-Control-Allow-Origin", "tessaloom://localhost");
+  response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kAppOrigin));
   std::uint64_t offset = 0, length = size;
   if (request.range) {
     if (const auto range = parse_single_byte_range(*request.range, size)) {

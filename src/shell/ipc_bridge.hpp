@@ -10,13 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/app_origin.hpp"
 #include "shell/app_context.hpp"
 #include "shell/ipc_call.hpp"
 #include "shell/plugin_registry.hpp"
 
 namespace tessaloom::shell {
-
-inline constexpr std::string_view kAppOrigin = "tessaloom://localhost";
 
 // True when a URI belongs to the app's origin (scheme, host and port exactly).
 bool is_app_origin(std::string_view uri);

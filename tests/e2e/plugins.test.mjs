@@ -144,6 +144,17 @@ describe("the shell's plug-ins", () => {
     assert.deepEqual(await load(refused), { loaded: false });
   });
 
+  test("the page may read a media server answer from script (a video's still is drawn from it)", async () => {
+    mkdirSync(join(documents, "Tessaloom/Uploads"), { recursive: true });
+    const clip = join(documents, "Tessaloom/Uploads/clip.mp4");
+    writeFileSync(clip, "not really a video");
+    const { value: port } = await invoke("get_media_server_port");
+    const read = await app.session.evaluate(`
+      return fetch("http://127.0.0.1:${port}/" + encodeURIComponent(${JSON.stringify(clip)}))
+        .then((response) => response.text(), (error) => "failed: " + error);`);
+    assert.equal(read, "not really a video");
+  });
+
   test("opener|open_url hands web links to the default handler and refuses other schemes", async () => {
     assert.deepEqual(await invoke("plugin:opener|open_url", { url: "https://example.com/docs?a=1" }), {
       ok: true,

@@ -198,17 +198,24 @@ TEST_F(MediaConnectionTest, IdleOrSlowRequestsLoseTheirConnectionAndFreeTheirSlo
   restart(options);
   auto small = page_target(write_file("Outputs/small.mp3", "small").string());
 
-  // A client that trickles its header holds the only slot, but only until the timeout.
+  // A client that trickles its header holds the only slot, but only until the timeout;
+  // meanwhile others are told to come back.
   TestClient slow(port());
   ASSERT_TRUE(slow.send("GET / HTTP/1.1\r\n"));
-  TestClient waiting(port());
-  ASSERT_TRUE(waiting.send(request("GET", small, port())));
+  TestClient refused(port());
+  ASSERT_TRUE(refused.send(request("GET", small, port())));
+  auto refusal = refused.read_answer();
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->status, 503u);
   EXPECT_TRUE(slow.closed_within(5s));
-  auto answer = waiting.read_answer();
+
+  TestClient next(port());
+  ASSERT_TRUE(next.send(request("GET", small, port())));
+  auto answer = next.read_answer();
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->body, "small");
   // Idle keep-alive connections are closed the same way.
-  EXPECT_TRUE(waiting.closed_within(5s));
+  EXPECT_TRUE(next.closed_within(5s));
 }
 
 TEST_F(MediaConnectionTest, AnIdleConnectionIsClosedSoonerThanASlowRequest) {
@@ -243,18 +250,16 @@ TEST_F(MediaConnectionTest, AtTheCapANewConnectionTakesTheLongestWaitingOnesPlac
   auto small = page_target(write_file("Outputs/small.mp3", "small").string());
   auto large = page_target(write_file("Outputs/large.mp4", std::string(kLargeFile, 'x')).string());
 
-  // One connection streams (busy, never closed to make room); three hold their slots idly,
-  // the first of them after a kept-alive answer.
+  // One connection streams (busy, never closed to make room); three hold their slots idly
+  // after a kept-alive answer.
   TestClient streaming(port());
   ASSERT_TRUE(streaming.send(request("GET", large, port())));
   ASSERT_GT(streaming.read_raw(1 << 16, 10s), 0u);
   std::vector<std::unique_ptr<TestClient>> held;
   for (int i = 0; i < 3; ++i) {
     held.push_back(std::make_unique<TestClient>(port()));
-    if (i == 0) {
-      ASSERT_TRUE(held[0]->send(request("GET", small, port())));
-      ASSERT_TRUE(held[0]->read_answer());
-    }
+    ASSERT_TRUE(held[i]->send(request("GET", small, port())));
+    ASSERT_TRUE(held[i]->read_answer());
     std::this_thread::sleep_for(200ms);  // keeps the order of waiting clear on a loaded machine
   }
 
@@ -266,10 +271,46 @@ TEST_F(MediaConnectionTest, AtTheCapANewConnectionTakesTheLongestWaitingOnesPlac
     auto answer = newcomer.read_answer(false, 10s);
     ASSERT_TRUE(answer) << "round " << round << " waited for a slot";
     EXPECT_EQ(answer->body, "small");
-    EXPECT_TRUE(held[round]->closed_within(10s)) << "the longest waiting gives way, round " << round;
+    EXPECT_TRUE(held[round]->closed_within(10s)) << "the longest idle gives way, round " << round;
     std::this_thread::sleep_for(200ms);
   }
   EXPECT_GT(streaming.read_raw(1 << 16, 10s), 0u) << "the busy stream was left alone";
+
+  // Every slot now streams a large answer that nobody reads: none gives way, and the next
+  // connection is told to come back.
+  for (auto& newcomer : newcomers) ASSERT_TRUE(newcomer->send(request("GET", large, port())));
+  std::this_thread::sleep_for(200ms);
+  TestClient over(port());
+  ASSERT_TRUE(over.send(request("GET", small, port())));
+  auto refused = over.read_answer(false, 10s);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503u);
+  EXPECT_EQ(refused->header("Retry-After"), "1");
+  EXPECT_TRUE(over.closed_within(5s));
+}
+
+// Many clients at once against a small cap: each request is answered, with the file or with a
+// 503, and no connection is closed with its request unanswered.
+TEST_F(MediaConnectionTest, EveryRequestIsAnsweredWhenManyArriveAtOnce) {
+  MediaServerOptions options = default_options();
+  options.max_connections = 4;
+  restart(options);
+  auto small = page_target(write_file("Outputs/small.mp3", "small").string());
+
+  constexpr int kClients = 300;
+  std::vector<std::unique_ptr<TestClient>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<TestClient>(port()));
+    ASSERT_TRUE(clients.back()->send(request("GET", small, port())));
+  }
+  int served = 0;
+  for (int i = 0; i < kClients; ++i) {
+    auto answer = clients[i]->read_answer(false, 10s);
+    ASSERT_TRUE(answer) << "client " << i << " got no answer";
+    ASSERT_TRUE(answer->status == 200u || answer->status == 503u) << answer->status;
+    if (answer->status == 200u) ++served;
+  }
+  EXPECT_GE(served, 4);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ TEST_F(MediaRequestTest, WholeFileWithHeadersInOrder) {
   EXPECT_EQ(answer.header("Content-Security-Policy"), "default-src 'none'; sandbox");
   EXPECT_EQ(answer.header("Content-Type"), "video/mp4");
   EXPECT_EQ(answer.header("Accept-Ranges"), "bytes");
-  EXPECT_EQ(answer.header("Access-Control-Allow-Origin"), "*");
+  // Only the page may read the answer from script (to draw a still of a video): no wildcard.
+  EXPECT_EQ(answer.header("Access-Control-Allow-Origin"), "tessaloom://localhost");
   EXPECT_EQ(answer.header("Content-Length"), "5000");
   EXPECT_EQ(answer.body, content);
 }
@@ -178,12 +179,15 @@ TEST_F(MediaRequestTest, FailuresAreShortTextsWithoutCorsHeaders) {
   EXPECT_EQ(app_folder.body, "Cannot open file");
 }
 
-TEST_F(MediaRequestTest, EveryMethodIsAnsweredAlike) {
+TEST_F(MediaRequestTest, OnlyGetAndHeadAreAnswered) {
   auto path = write_file("Outputs/a.png", "png!");
-  for (std::string_view method : {"POST", "OPTIONS", "DELETE"}) {
-    HttpAnswer answer = exchange(method, page_target(path.string()));
-    EXPECT_EQ(answer.status, 200u) << method;
-    EXPECT_EQ(answer.body, "png!") << method;
+  for (std::string_view method : {"POST", "OPTIONS", "PUT", "DELETE"}) {
+    SCOPED_TRACE(method);
+    HttpAnswer answer = exchange(method, page_target(path.string()), "Origin: https://evil.example\r\n");
+    EXPECT_EQ(answer.status, 405u);
+    EXPECT_EQ(answer.header("Allow"), "GET, HEAD");
+    EXPECT_EQ(answer.body, "Method not allowed");
+    EXPECT_FALSE(answer.header("Access-Control-Allow-Origin"));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/app_origin.hpp"
 #include "shell/permissions/glob.hpp"
 
 namespace tessaloom {
@@ -32,9 +33,8 @@ std::vector<ResolvedCommand> matching(const std::map<std::string, std::vector<Re
 }  // namespace
 
 bool is_local_page(std::string_view page_origin) {
-  constexpr std::string_view origin = "tessaloom://localhost";
-  if (!page_origin.starts_with(origin)) return false;
-  const std::string_view rest = page_origin.substr(origin.size());
+  if (!page_origin.starts_with(kAppOrigin)) return false;
+  const std::string_view rest = page_origin.substr(kAppOrigin.size());
   return rest.empty() || rest.front() == '/';
 }
 
