@@ -1,8 +1,8 @@
 // The frame around every page: the interface scale, the update context and dialog, the page's
-// generation runtime, and the one toast area. It stays mounted across page changes.
+// node runner, and the one toast area. It stays mounted across page changes.
 import { useEffect, useMemo, useState } from "react";
 import { Outlet } from "react-router";
-import { GenerationRuntimeProvider } from "../features/runs";
+import { NodeRunnerProvider } from "../features/runs";
 import { useSettingsStore } from "../features/settings";
 import {
   UpdateContext,
@@ -14,14 +14,14 @@ import {
 } from "../features/updates";
 import { Toaster, UiProvider } from "../ui";
 import { applyInterfaceScale } from "./interfaceScale";
-import { createPageRuntime } from "./pageRuntime";
+import { createPageRunner } from "./pageRunner";
 
 export function RootLayout() {
   const checker = useUpdateChecker();
   useVersionAnnouncement();
   const uiScale = useSettingsStore((s) => s.uiScale);
   const [updateDialogOpen, setUpdateDialogOpen] = useState(false);
-  const [runtime] = useState(createPageRuntime);
+  const [runner] = useState(() => createPageRunner());
 
   useEffect(() => applyInterfaceScale(uiScale), [uiScale]);
 
@@ -39,9 +39,9 @@ export function RootLayout() {
   return (
     <UiProvider>
       <UpdateContext.Provider value={context}>
-        <GenerationRuntimeProvider runtime={runtime}>
+        <NodeRunnerProvider runner={runner}>
           <Outlet />
-        </GenerationRuntimeProvider>
+        </NodeRunnerProvider>
       </UpdateContext.Provider>
       {updateDialogOpen && (
         <UpdateDialog

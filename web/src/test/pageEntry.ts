@@ -1,22 +1,13 @@
 // Bundled by the end-to-end tests and run inside the real window, so the runtime's own
 // code meets the real bridge, back end and SQL plug-in, from the page's own origin. The
 // tests may replace the runtime's dependencies through setRuntimeHooks (the key, in practice).
-import { insertGeneration, notifyGenerationSaved } from "../features/gallery";
+import { pageRuntimeDeps } from "../app/pageRunner";
 import { createGenerationRuntime, type GenerationRuntimeDeps } from "../features/runs";
-import { useSettingsStore } from "../features/settings";
-import { toast } from "../ui/toast";
 
 export { extractMediaUrl } from "../features/runs";
 export { searchFalModels } from "../features/models";
 
-let hooks: GenerationRuntimeDeps = {
-  falApiKey: () => useSettingsStore.getState().falApiKey,
-  insertGeneration,
-  notifyGenerationSaved,
-  showSuccessToast: (text, durationMs) => {
-    toast.success(text, { duration: durationMs });
-  },
-};
+let hooks: GenerationRuntimeDeps = pageRuntimeDeps;
 const runtime = createGenerationRuntime({
   falApiKey: () => hooks.falApiKey(),
   insertGeneration: (record) => hooks.insertGeneration(record),

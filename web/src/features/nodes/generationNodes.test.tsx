@@ -6,20 +6,19 @@ import { useFakeFal } from "../../test/fakeFal";
 import type { FakeIpc } from "../../test/fakeIpc";
 import { useWorkflowStore } from "../projects";
 import type { RunResult } from "../runs";
-import { type RunRuntime } from "../runs";
 import { useSettingsStore } from "../settings";
 import { useToastStore } from "../../ui";
-import { makeNode, nodeData, renderNodes } from "./testing/renderNodes";
+import { makeNode, nodeData, renderNodes, type FakeRunCalls } from "./testing/renderNodes";
 
-function fakeRuntime() {
+function fakeRunCalls() {
   const runs: { endpoint: string; input: Record<string, unknown>; settle(result: RunResult): void }[] = [];
-  const runtime: RunRuntime = {
+  const calls: FakeRunCalls = {
     runModelEndpoint: (endpoint, input) =>
       new Promise((resolve) => runs.push({ endpoint, input, settle: resolve })),
     uploadLocalMedia: async (value) => value,
     autoSaveOutput: async () => undefined,
   };
-  return { runtime, runs };
+  return { calls, runs };
 }
 
 // A whole canvas per test: slow on a busy machine, never a measure of speed.
@@ -42,8 +41,8 @@ const promptField = () => screen.getByRole("textbox", { name: "Prompt" });
 
 describe("the prompt box", () => {
   it("Enter runs, Enter again cancels, Shift+Enter breaks the line, IME Enter does nothing", async () => {
-    const { runtime, runs } = fakeRuntime();
-    renderNodes([makeNode("n", "ImageNode", { inputs: { prompt: "a fox" } })], [], runtime);
+    const { calls, runs } = fakeRunCalls();
+    renderNodes([makeNode("n", "ImageNode", { inputs: { prompt: "a fox" } })], [], calls);
     const field = promptField();
 
     fireEvent.keyDown(field, { key: "Enter", isComposing: true });
@@ -64,8 +63,8 @@ describe("the prompt box", () => {
 
   it("without a key Enter does nothing and the run button is disabled", () => {
     useSettingsStore.setState({ falApiKey: null });
-    const { runtime, runs } = fakeRuntime();
-    renderNodes([makeNode("n", "ImageNode", { inputs: { prompt: "a fox" } })], [], runtime);
+    const { calls, runs } = fakeRunCalls();
+    renderNodes([makeNode("n", "ImageNode", { inputs: { prompt: "a fox" } })], [], calls);
     const event = fireEvent.keyDown(promptField(), { key: "Enter" });
     expect(event).toBe(false); // the line break was prevented
     expect(runs).toHaveLength(0);

@@ -6,7 +6,7 @@ export {
   type GenerationRuntime,
   type GenerationRuntimeDeps,
 } from "./generationRuntime";
-export { GenerationRuntimeProvider, useGenerationRuntime } from "./GenerationRuntimeContext";
+export { NodeRunnerProvider, useNodeRunner } from "./NodeRunnerProvider";
 export { EDGE_PULSE_MS, pulseEdgesFromNode } from "./edgePulse";
 export { describeGenerationError } from "./generationErrors";
 export { extractMediaUrl, joinTextOutput, looksLikeMediaUrl } from "./mediaUrls";
@@ -30,11 +30,11 @@ export {
   createNodeRunner,
   runFailureText,
   type NodeRunner,
-  type RunServices,
+  type NodeRunnerDeps,
+  type RunnerPageState,
   type RunWorkflow,
-} from "./runProcedure";
-export { nodeRunnerFor, startNodeRun, type RunRuntime } from "./nodeRunner";
-export { useRunRuntime } from "./useRunRuntime";
+} from "./nodeRunner";
+export { runnerPageState } from "./runnerPageState";
 export {
   collectUpstreamInputs,
   effectivePrompt,

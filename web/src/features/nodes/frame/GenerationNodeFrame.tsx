@@ -24,7 +24,7 @@ import {
 } from "../../../core/models";
 import { useEnsureModelSchema } from "../../models";
 import { useWorkflowStore } from "../../projects";
-import { canStartRun, startNodeRun, useRunRuntime, type UpstreamInputs } from "../../runs";
+import { canStartRun, useNodeRunner, type UpstreamInputs } from "../../runs";
 import { useSettingsStore } from "../../settings";
 import { NodeColors, withAlpha } from "../colors";
 import { OutputHandle } from "../OutputHandle";
@@ -128,7 +128,7 @@ export function GenerationNodeFrame({
   const canStart = canStartRun(data, config, upstream, falApiKey);
   const showPrompt = settings.promptArea === "always" || (config?.ports.some((p) => p.key === "prompt") ?? false);
 
-  const runtime = useRunRuntime();
+  const runner = useNodeRunner();
   const store = useWorkflowStore.getState;
   const setPrompt = (prompt: string) => {
     const stored = (store().nodes.find((n) => n.id === id)?.data as GenerationNodeData | undefined)?.inputs;
@@ -137,7 +137,7 @@ export function GenerationNodeFrame({
   };
   const runOrStop = () => {
     if (running) store().cancelNodeRun(id);
-    else if (canStart) void startNodeRun(runtime, id);
+    else if (canStart) void runner.startNodeRun(id);
   };
   const onModel = (value: string) => switchNodeModel(store(), id, data, value, modelSwitchPatch);
 

@@ -1,10 +1,10 @@
 // Test helper: the open workflow drawn by the node views on a real React Flow canvas, with a
-// fake runtime in place of the service.
+// real node runner whose service calls are faked.
 import { render } from "@testing-library/react";
 import { applyNodeChanges, ReactFlow, ReactFlowProvider, type NodeChange } from "@xyflow/react";
 import { initialNodeData, type NodeData, type WorkflowEdge, type WorkflowNode } from "../../../core/graph";
 import { useWorkflowStore } from "../../projects";
-import { GenerationRuntimeProvider, type GenerationRuntime, type RunRuntime } from "../../runs";
+import { createNodeRunner, NodeRunnerProvider, runnerPageState, type NodeRunnerDeps } from "../../runs";
 import { NodeTypeTable } from "../NodeTypeTable";
 
 // jsdom lays nothing out; the canvas asks for the current transform and sizes.
@@ -41,21 +41,24 @@ export function makeNode(id: string, kind: string, patch: Partial<NodeData> | Re
   return { id, type: kind as WorkflowNode["type"], position: { x: 0, y: 0 }, width: 280, height: 400, data: { ...base, ...patch } as NodeData };
 }
 
-const idle: RunRuntime = {
+/** The service calls a run makes, faked by each test. */
+export type FakeRunCalls = Pick<NodeRunnerDeps, "runModelEndpoint" | "uploadLocalMedia" | "autoSaveOutput">;
+
+const idle: FakeRunCalls = {
   runModelEndpoint: () => new Promise(() => undefined),
   uploadLocalMedia: async (value) => value,
   autoSaveOutput: async () => undefined,
 };
 
-export function renderNodes(nodes: WorkflowNode[], edges: WorkflowEdge[] = [], runtime: RunRuntime = idle) {
+export function renderNodes(nodes: WorkflowNode[], edges: WorkflowEdge[] = [], calls: FakeRunCalls = idle) {
   useWorkflowStore.getState().loadWorkflow("wf-test", "Test", nodes, edges);
   const canvas = (
     <ReactFlowProvider>
       <Canvas />
     </ReactFlowProvider>
   );
-  const full = { configureModelService: () => "test-key", ...runtime } as GenerationRuntime;
-  return render(<GenerationRuntimeProvider runtime={full}>{canvas}</GenerationRuntimeProvider>);
+  const runner = createNodeRunner({ ...runnerPageState, ...calls });
+  return render(<NodeRunnerProvider runner={runner}>{canvas}</NodeRunnerProvider>);
 }
 
 export const nodeData = (id: string) => useWorkflowStore.getState().nodes.find((n) => n.id === id)?.data as NodeData & Record<string, unknown>;

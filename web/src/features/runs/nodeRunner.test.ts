@@ -4,7 +4,8 @@ import { resolveModelConfig, type ModelInputs, type ModelRef } from "../../core/
 import { useWorkflowStore } from "../projects";
 import type { AutoSaveResult } from "./generationRuntime";
 import type { QueueRunOptions, RunResult } from "./falService";
-import { createNodeRunner, type RunServices } from "./runProcedure";
+import { createNodeRunner, type NodeRunnerDeps } from "./nodeRunner";
+import { runnerPageState } from "./runnerPageState";
 
 function deferred<T>() {
   let resolve!: (value: T) => void;
@@ -19,21 +20,20 @@ function deferred<T>() {
 type Call = { endpoint: string; input: ModelInputs; options: QueueRunOptions; result: ReturnType<typeof deferred<RunResult>> };
 
 /** A fake runtime whose every run and save waits until the test settles it. */
-function fakeServices(overrides: Partial<RunServices> = {}) {
+function fakeServices(overrides: Partial<NodeRunnerDeps> = {}) {
   const calls: Call[] = [];
   const saves: { nodeId: string; url: string; mediaType: string; meta: unknown; done: ReturnType<typeof deferred<AutoSaveResult | undefined>> }[] = [];
   const uploads: string[] = [];
   let key: string | null = "test-key";
-  const services: RunServices = {
-    workflow: () => useWorkflowStore.getState(),
-    subscribeWorkflow: (listener) => useWorkflowStore.subscribe(listener),
+  const services: NodeRunnerDeps = {
+    ...runnerPageState,
     falApiKey: () => key,
     resolveConfig: (ref) => resolveModelConfig(ref, new Map()),
     uploadLocalMedia: async (value) => {
       uploads.push(value);
       return `https://storage.test/${value.split("/").pop()}`;
     },
-    runModelEndpoint: (endpoint, input, options) => {
+    runModelEndpoint: (endpoint, input, options = {}) => {
       const result = deferred<RunResult>();
       calls.push({ endpoint, input, options, result });
       return result.promise;
