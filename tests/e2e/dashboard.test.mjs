@@ -89,6 +89,51 @@ describe("the dashboard", () => {
     assert.equal(await page.path(), "/", "a double click never opens the card");
   });
 
+  test("renames from the card's menu, chosen by pointer or by keyboard", async () => {
+    const field = { role: "textbox", name: "Workflow name" };
+    // The field keeps the focus after the menu has closed, holding the whole name selected.
+    const renameFromMenu = async (by, name) => {
+      const trigger = { role: "button", name: `Actions for ${name}` };
+      if (by === "pointer") {
+        await page.hover({ role: "button", name: `Open ${name}` });
+        await page.click(trigger);
+        await page.click({ role: "menuitem", name: "Rename" });
+      } else {
+        await page.execute("arguments[0].focus()", await page.find(trigger));
+        await page.press("Enter");
+        await page.waitFor(() => page.isFocused({ role: "menuitem", name: "Rename" }), { what: "Rename focused" });
+        await page.press("Enter");
+      }
+      await page.waitForGone({ role: "menu" });
+      await new Promise((r) => setTimeout(r, 300)); // past the menu's fade-out, which used to take the focus back
+      assert.ok(await page.isFocused(field), `the name field keeps the focus (${by})`);
+      assert.deepEqual(
+        await page.execute(`const f = document.activeElement; return [f.value, f.selectionStart, f.selectionEnd]`),
+        [name, 0, name.length],
+        "the field holds the name, all selected",
+      );
+    };
+    for (const by of ["pointer", "keyboard"]) {
+      await renameFromMenu(by, "Night shots, final");
+      await page.typeKeys(`Other${Keys.Escape}`);
+      await page.waitForGone(field);
+      assert.ok(await page.exists({ role: "button", name: "Open Night shots, final" }), "Escape keeps the old name");
+
+      await renameFromMenu(by, "Night shots, final");
+      await page.typeKeys(` New ${Keys.Enter}`);
+      await page.find({ role: "button", name: "Open New" });
+      await page.waitFor(
+        async () => JSON.stringify(await page.execute(`return JSON.parse(localStorage.getItem("tessaloom-projects")).state.projects.map((p) => p.name)`)) === '["New"]',
+        { what: "the trimmed name stored" },
+      );
+
+      await renameFromMenu(by, "New");
+      await page.typeKeys(`Night shots, final${Keys.Enter}`);
+      await page.find({ role: "button", name: "Open Night shots, final" });
+    }
+    assert.equal(await page.path(), "/", "renaming never opens the card");
+  });
+
   test("duplicates from the card's menu, which opens beside its button even at another interface scale", async () => {
     await page.execute(`const s = JSON.parse(localStorage.getItem("tessaloom-settings"));
       s.state.uiScale = 1.25; localStorage.setItem("tessaloom-settings", JSON.stringify(s));`);
@@ -133,5 +178,22 @@ describe("the dashboard", () => {
     await page.waitForPath("/canvas");
     await page.find({ role: "button", name: "Night shots, final" });
     assert.equal(await page.session.url(), `${appOrigin}/canvas`);
+  });
+
+  test("renames from the canvas's project bar", async () => {
+    const field = { role: "textbox", name: "Project name" };
+    await page.click({ role: "button", name: "Night shots, final" });
+    await page.waitFor(async () => (await page.isFocused(field)) &&
+      page.execute(`const f = document.activeElement; return f.selectionEnd - f.selectionStart === f.value.length`),
+      { what: "the focused, selected name field" });
+    await page.typeKeys(`Other${Keys.Escape}`);
+    await page.find({ role: "button", name: "Night shots, final" });
+
+    await page.click({ role: "button", name: "Night shots, final" });
+    await page.waitFor(() => page.isFocused(field), { what: "the name field" });
+    await page.typeKeys(` Day shots ${Keys.Enter}`);
+    await page.find({ role: "button", name: "Day shots" });
+    await page.click({ role: "link", name: "Home" });
+    await page.find({ role: "button", name: "Open Day shots" });
   });
 });

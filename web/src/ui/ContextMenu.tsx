@@ -5,6 +5,7 @@ import type { KeyboardEvent, ReactElement } from "react";
 import * as Context from "@radix-ui/react-context-menu";
 import { MenuEntries, stopTreeEvents, type MenuEntry } from "./menuEntries";
 import { COLLISION_PADDING, KEYS_STAY_INSIDE, portalContainer } from "./portal";
+import { keepFocusAnEntryMoved, noteMenuOpened } from "./focusReturn";
 import "./menu.css";
 
 export interface ContextMenuProps {
@@ -33,7 +34,12 @@ const openFromKeyboard = (event: KeyboardEvent<HTMLElement>) => void openContext
 
 export function ContextMenu({ items, children, onOpenChange, contentClassName }: ContextMenuProps) {
   return (
-    <Context.Root onOpenChange={onOpenChange}>
+    <Context.Root
+      onOpenChange={(open) => {
+        if (open) noteMenuOpened(document.activeElement);
+        onOpenChange?.(open);
+      }}
+    >
       <Context.Trigger asChild onKeyDown={openFromKeyboard}>
         {children}
       </Context.Trigger>
@@ -41,6 +47,7 @@ export function ContextMenu({ items, children, onOpenChange, contentClassName }:
         <Context.Content
           className={`menu-content ${KEYS_STAY_INSIDE}${contentClassName ? ` ${contentClassName}` : ""}`}
           collisionPadding={COLLISION_PADDING}
+          onCloseAutoFocus={keepFocusAnEntryMoved}
           {...stopTreeEvents}
         >
           <MenuEntries parts={Context} entries={items} />

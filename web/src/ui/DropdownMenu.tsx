@@ -6,6 +6,7 @@ import { useRef, useState, type ReactNode, type SyntheticEvent } from "react";
 import * as Dropdown from "@radix-ui/react-dropdown-menu";
 import { MenuEntries, stopTreeEvents, type MenuEntry } from "./menuEntries";
 import { COLLISION_PADDING, KEYS_STAY_INSIDE, portalContainer } from "./portal";
+import { keepFocusAnEntryMoved, noteMenuOpened } from "./focusReturn";
 import "./menu.css";
 
 export type { MenuEntry, MenuItemEntry, MenuRadioEntry, MenuRadioOption, MenuSubmenuEntry } from "./menuEntries";
@@ -52,14 +53,17 @@ export function DropdownMenu({
   // The primitive opens on a press; a click that no press came before (from assistive
   // technology, or element.click()) opens and closes the menu too.
   const pressed = useRef(false);
+  const triggerRef = useRef<HTMLButtonElement>(null);
   const open = openProp ?? openState;
   const setOpen = (next: boolean) => {
+    if (next) noteMenuOpened(triggerRef.current);
     setOpenState(next);
     onOpenChange?.(next);
   };
   return (
     <Dropdown.Root open={open} onOpenChange={setOpen}>
       <Dropdown.Trigger
+        ref={triggerRef}
         type="button"
         className={triggerClassName}
         aria-label={label}
@@ -83,6 +87,7 @@ export function DropdownMenu({
           side={side}
           sideOffset={sideOffset}
           collisionPadding={COLLISION_PADDING}
+          onCloseAutoFocus={keepFocusAnEntryMoved}
           {...stopTreeEvents}
         >
           <MenuEntries parts={Dropdown} entries={items} />

@@ -9,6 +9,7 @@ import { createPortal } from "react-dom";
 import { hideOthers } from "@radix-ui/utils/aria-hidden";
 import { X } from "lucide-react";
 import { KEYS_STAY_INSIDE, portalContainer } from "./portal";
+import { focusOrigin } from "./focusReturn";
 import "./ModalDialog.css";
 
 export interface LightModalDialogProps extends HTMLAttributes<HTMLDivElement> {
@@ -69,7 +70,7 @@ export function LightModalDialog({
   useEffect(() => {
     const element = content.current;
     if (!open || !element) return;
-    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const opener = focusOrigin();
     const showOthers = hideOthers(new Set([element]), document.body);
     focusFirst(element);
     const onEscape = (event: globalThis.KeyboardEvent) => {

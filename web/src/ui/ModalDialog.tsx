@@ -12,6 +12,7 @@ import {
 import * as Dialog from "@radix-ui/react-dialog";
 import { X } from "lucide-react";
 import { KEYS_STAY_INSIDE, portalContainer } from "./portal";
+import { focusOrigin } from "./focusReturn";
 import "./ModalDialog.css";
 
 export interface ModalDialogProps {
@@ -54,7 +55,7 @@ export function ModalDialogContent({
         className={`dialog-content ${KEYS_STAY_INSIDE}${className ? ` ${className}` : ""}`}
         style={contentStyle}
         onWheel={stopWheel}
-        onOpenAutoFocus={() => (opener.current = document.activeElement as HTMLElement | null)}
+        onOpenAutoFocus={() => (opener.current = focusOrigin())}
         onCloseAutoFocus={(event) => {
           event.preventDefault();
           if (opener.current?.isConnected) opener.current.focus();

@@ -4,6 +4,7 @@ import { useMemo, type ReactElement, type ReactNode } from "react";
 import * as PopoverPrimitive from "@radix-ui/react-popover";
 import { stopTreeEvents } from "./menuEntries";
 import { COLLISION_PADDING, KEYS_STAY_INSIDE, portalContainer } from "./portal";
+import { keepFocusAnEntryMoved } from "./focusReturn";
 import "./popover.css";
 
 export interface PopoverProps {
@@ -61,6 +62,7 @@ export function Popover({
           collisionPadding={COLLISION_PADDING}
           aria-label={label}
           onOpenAutoFocus={focusOnOpen ? undefined : (event) => event.preventDefault()}
+          onCloseAutoFocus={keepFocusAnEntryMoved}
           {...stopTreeEvents}
         >
           {children}

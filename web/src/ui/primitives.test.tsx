@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import {
   ContextMenu,
   DropdownMenu,
@@ -98,6 +98,88 @@ describe("DropdownMenu", () => {
     await user.keyboard("{Escape}");
     expect(screen.queryByRole("menu")).toBeNull();
     expect(document.activeElement).toBe(screen.getByRole("button", { name: "Actions" }));
+  });
+});
+
+describe("focus after a menu entry ran", () => {
+  // Focused as it appears, while the menu is still fading out.
+  function NameField({ onDone }: { onDone(): void }) {
+    const field = useRef<HTMLInputElement>(null);
+    useEffect(() => void setTimeout(() => field.current?.focus()), []);
+    return <input aria-label="Name" ref={field} onBlur={onDone} />;
+  }
+
+  // Entries that move the focus as they run: to a field shown in place, or into a dialog.
+  function Page({ menu }: { menu: "dropdown" | "context" }) {
+    const [renaming, setRenaming] = useState(false);
+    const [dialog, setDialog] = useState<"modal" | "light" | null>(null);
+    const items: MenuEntry[] = [
+      { label: "Rename", onSelect: () => setRenaming(true) },
+      { label: "Delete", onSelect: () => setDialog("modal") },
+      { label: "View", onSelect: () => setDialog("light") },
+    ];
+    return (
+      <>
+        {menu === "dropdown" ? (
+          <DropdownMenu label="Actions" trigger="…" items={items} />
+        ) : (
+          <ContextMenu items={items}>
+            <button>tile</button>
+          </ContextMenu>
+        )}
+        {renaming && <NameField onDone={() => setRenaming(false)} />}
+        <ModalDialog open={dialog === "modal"} onOpenChange={(open) => !open && setDialog(null)}>
+          <ModalDialogContent>
+            <ModalDialogTitle>Delete?</ModalDialogTitle>
+            <button>Confirm</button>
+          </ModalDialogContent>
+        </ModalDialog>
+        <LightModalDialog open={dialog === "light"} onOpenChange={(open) => !open && setDialog(null)} label="Viewer">
+          <button>Zoom</button>
+        </LightModalDialog>
+      </>
+    );
+  }
+
+  const openMenu = async (user: ReturnType<typeof userEvent.setup>, menu: "dropdown" | "context") => {
+    const origin = screen.getByRole("button", { name: menu === "dropdown" ? "Actions" : "tile" });
+    origin.focus();
+    await user.keyboard(menu === "dropdown" ? "{Enter}" : "{Shift>}{F10}{/Shift}");
+    expect(screen.getByRole("menu")).toBeTruthy();
+    return origin;
+  };
+  const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+  // Menus fade out: the closed menu stays until its animation ends.
+  const fade = document.createElement("style");
+  fade.textContent = '.menu-content[data-state="open"] { animation-name: in } .menu-content[data-state="closed"] { animation-name: out }';
+  beforeEach(() => void document.head.appendChild(fade));
+  afterEach(() => fade.remove());
+  const fadeOut = async () => {
+    await settle();
+    const menu = document.querySelector(".menu-content");
+    if (menu) act(() => void menu.dispatchEvent(new Event("animationend")));
+    await settle();
+  };
+
+  it.each(["dropdown", "context"] as const)("stays in a field an entry of a %s menu focused, and dialogs give it back to the menu's origin", async (menu) => {
+    const user = userEvent.setup();
+    renderInRoot(<Page menu={menu} />);
+    await openMenu(user, menu);
+    await user.click(screen.getByRole("menuitem", { name: "Rename" }));
+    await fadeOut();
+    expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "Name" }));
+
+    for (const [entry, inside] of [["Delete", "Confirm"], ["View", "Zoom"]]) {
+      const origin = await openMenu(user, menu);
+      await user.keyboard(`{ArrowDown}`.repeat(entry === "Delete" ? 1 : 2));
+      await user.keyboard("{Enter}");
+      await fadeOut();
+      expect(document.activeElement).toBe(screen.getByRole("button", { name: inside }));
+      await user.keyboard("{Escape}");
+      await settle();
+      expect(screen.queryByRole("dialog")).toBeNull();
+      expect(document.activeElement).toBe(origin);
+    }
   });
 });
 
