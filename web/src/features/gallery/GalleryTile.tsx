@@ -1,12 +1,13 @@
 // One saved generation as a square tile: a preview by media type, a caption on hover, and a
 // drag that carries the record to the canvas. The tile's menu is the grid's one shared menu,
 // opened for the tile that is right-clicked (or given the menu key); see GalleryGrid.
-import { memo, type KeyboardEvent, type SyntheticEvent } from "react";
+import { memo, useEffect, useRef, type KeyboardEvent, type SyntheticEvent } from "react";
 import { Sparkles } from "lucide-react";
 import { openContextMenuFromKeyboard } from "../../ui";
-import { toDisplayUrl } from "../media";
+import { toDisplayUrl, useMediaServerUrl } from "../media";
 import type { GenerationRecord } from "./generations";
 import { formatTimeAgo, writeGenerationDrag } from "./galleryRules";
+import { attachInTurn } from "./sourceTurns";
 
 export interface GalleryTileProps {
   record: GenerationRecord;
@@ -24,6 +25,24 @@ const markLoaded = (event: SyntheticEvent<HTMLImageElement>) => {
 /** The menu key and Shift+F10 open the tile's menu at its centre, not the whole list's. */
 function openMenuFromKeyboard(event: KeyboardEvent<HTMLElement>) {
   if (openContextMenuFromKeyboard(event)) event.stopPropagation();
+}
+
+/**
+ * A muted, paused video showing its first frame. It streams from the media server (the web
+ * view's player cannot stream the asset protocol) and takes its source in its own frame, after
+ * the tiles were painted, so that videos never hold up the first tiles.
+ */
+function VideoPreview({ filePath }: { filePath: string }) {
+  const url = useMediaServerUrl(filePath);
+  const video = useRef<HTMLVideoElement>(null);
+  useEffect(() => {
+    const element = video.current;
+    if (!url || !element) return;
+    return attachInTurn(() => {
+      element.src = url;
+    });
+  }, [url]);
+  return <video ref={video} className="gallery-tile-media" data-loaded="" muted playsInline preload="metadata" />;
 }
 
 function Preview({ record }: { record: GenerationRecord }) {
@@ -44,7 +63,7 @@ function Preview({ record }: { record: GenerationRecord }) {
     );
   }
   if (record.mediaType === "video") {
-    return <video className="gallery-tile-media" data-loaded="" src={toDisplayUrl(record.filePath)} muted playsInline preload="metadata" />;
+    return <VideoPreview filePath={record.filePath} />;
   }
   return (
     <span className="gallery-tile-placeholder">

@@ -1,6 +1,6 @@
 // The detail view of one saved generation: its media, prompt, model, time and file path.
 import { Clock, Cpu, FileText, FolderOpen } from "lucide-react";
-import { toDisplayUrl } from "../media";
+import { toDisplayUrl, useMediaServerUrl } from "../media";
 import type { GenerationRecord } from "./generations";
 
 export interface GenerationDetailProps {
@@ -15,15 +15,17 @@ function createdText(time: number): string {
   return `${day} at ${clock}`;
 }
 
+// Pictures come through the asset protocol; video and audio stream from the media server, which
+// answers byte ranges as the web view's player needs.
 function Media({ record }: { record: GenerationRecord }) {
-  const url = toDisplayUrl(record.filePath);
+  const streamed = useMediaServerUrl(record.mediaType === "video" || record.mediaType === "audio" ? record.filePath : null);
   switch (record.mediaType) {
     case "image":
-      return <img className="gallery-detail-image" src={url} alt={record.prompt || "Generated image"} />;
+      return <img className="gallery-detail-image" src={toDisplayUrl(record.filePath)} alt={record.prompt || "Generated image"} />;
     case "video":
-      return <video className="gallery-detail-video" src={url} controls playsInline />;
+      return <video className="gallery-detail-video" src={streamed} controls playsInline />;
     case "audio":
-      return <audio className="gallery-detail-audio" src={url} controls />;
+      return <audio className="gallery-detail-audio" src={streamed} controls />;
     default:
       return <div className="gallery-detail-text">{record.prompt || "Text output"}</div>;
   }
