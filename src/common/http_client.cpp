@@ -74,6 +74,7 @@ struct Transfer {
 
   bool final_head_seen = false;
   bool abandoned = false;
+  bool stopped = false;  // by the caller's should_stop
   HttpHead head;
 
   bool follows(long code) const {
@@ -228,6 +229,13 @@ CURLcode configure(CURL* handle, const HttpRequest& request, curl_slist* headers
   return rc;
 }
 
+int on_progress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& transfer = *static_cast<Transfer*>(data);
+  if (!transfer.request->limits.should_stop()) return 0;
+  transfer.stopped = true;
+  return 1;
+}
+
 std::string curl_failure_text(CURLcode code, const char* error_buffer) {
   return error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
 }
@@ -262,7 +270,13 @@ Result<HttpStreamResult> http_stream(const HttpRequest& request, const HttpHeadH
     return Failure{describe_failure(std::string("could not set up the HTTP client: ") + curl_easy_strerror(rc),
                                     request.url)};
   }
+  if (request.limits.should_stop) {
+    curl_easy_setopt(handle.get(), CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(handle.get(), CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle.get(), CURLOPT_NOPROGRESS, 0L);
+  }
   const CURLcode rc = curl_easy_perform(handle.get());
+  constexpr const char* kStopped = "the transfer was stopped by its caller";
 
   if (!transfer.final_head_seen) {
     if (rc == CURLE_OK) {
@@ -271,14 +285,17 @@ Result<HttpStreamResult> http_stream(const HttpRequest& request, const HttpHeadH
     } else {
       char* url = nullptr;
       curl_easy_getinfo(handle.get(), CURLINFO_EFFECTIVE_URL, &url);
-      return Failure{describe_failure(curl_failure_text(rc, error_buffer), url ? url : request.url)};
+      return Failure{describe_failure(transfer.stopped ? kStopped : curl_failure_text(rc, error_buffer),
+                                      url ? url : request.url)};
     }
   }
 
   HttpStreamResult result;
   result.head = transfer.head;
-  result.abandoned_by_caller = transfer.abandoned;
-  if (transfer.abandoned) {
+  result.abandoned_by_caller = transfer.abandoned || transfer.stopped;
+  if (transfer.stopped) {
+    result.body_error = kStopped;
+  } else if (transfer.abandoned) {
     result.body_error = "the transfer was abandoned by its receiver";
   } else if (rc != CURLE_OK) {
     result.body_error = describe_failure(curl_failure_text(rc, error_buffer), transfer.head.url);

@@ -35,6 +35,9 @@ struct HttpLimits {
   // Redirects followed in a row; one more fails the call. 0: none is followed and a 3xx
   // answer is the final response.
   int max_redirects = 10;
+  // Asked about once a second and with each piece of the transfer; true abandons it. For a
+  // caller's own deadline or cancel.
+  std::function<bool()> should_stop;
 };
 
 struct HttpRequest {

@@ -41,7 +41,6 @@ std::vector<std::string> split(std::string_view text, char separator) {
 }  // namespace
 
 std::optional<SemanticVersion> parse_semantic_version(std::string_view text) {
-  if (!text.empty() && (text[0] == 'v' || text[0] == 'V')) text.remove_prefix(1);
   std::string build;
   if (auto plus = text.find('+'); plus != std::string_view::npos) {
     build = std::string(text.substr(plus + 1));

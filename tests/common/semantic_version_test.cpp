@@ -17,7 +17,7 @@ TEST(SemanticVersion, OrdersByPrecedence) {
   struct Case { const char* a; const char* b; int expected; };
   for (const auto& c : {Case{"0.1.3", "0.1.4", -1}, Case{"0.2.0", "0.1.9", 1},
                         Case{"1.0.0", "0.99.99", 1}, Case{"0.1.10", "0.1.9", 1},
-                        Case{"v0.1.3", "0.1.3", 0}, Case{"0.1.3+build.9", "0.1.3", 0},
+Case{"0.1.3+build.9", "0.1.3", 0},
                         Case{"1.0.0-alpha", "1.0.0", -1}, Case{"1.0.0-alpha.1", "1.0.0-alpha", 1},
                         Case{"1.0.0-alpha.beta", "1.0.0-alpha.1", 1},
                         Case{"1.0.0-beta.11", "1.0.0-beta.2", 1},
@@ -30,7 +30,8 @@ TEST(SemanticVersion, OrdersByPrecedence) {
     ASSERT_TRUE(version) << text;
     EXPECT_EQ(to_string(*version), text);
   }
-  for (const char* bad : {"", "0.1", "0..3", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3+",
+  // A leading "v" is a tag's spelling, not a version.
+  for (const char* bad : {"", "v2.0.0", "V0.1.3", "0.1", "0..3", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3+",
                           "1.2.3-a..b", "1.0.0-01", "1.0.0-alpha.007", "1.0.0-\xc3\xa9",
                           "1.0.0-a b", "1.0.0-a_b", "1.0.0+a..b", "1.0.0+b.", "1.0.0+a+b",
                           "1.0.0+\x01"}) {

@@ -54,7 +54,7 @@ TEST(PermissionManifests, CountsPerManifest) {
                       {"core:resources", 2, 0, 1}, {"core:tray", 22, 0, 11},   {"core:webview", 36, 0, 4},
                       {"core:window", 152, 0, 26}, {"dialog", 10, 0, 5},       {"fs", 136, 151, 3},
                       {"opener", 7, 0, 3},        {"process", 4, 0, 2},        {"sql", 8, 0, 3},
-                      {"updater", 8, 0, 4}};
+                      {"updater", 10, 0, 5}};
   std::size_t total_entries = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.key);
@@ -75,7 +75,7 @@ TEST(PermissionManifests, CountsPerManifest) {
       EXPECT_TRUE(entry.allowed_commands.empty() || entry.denied_commands.empty());
     }
   }
-  EXPECT_EQ(total_entries, 491u);
+  EXPECT_EQ(total_entries, 493u);
 }
 
 TEST(PermissionManifests, EntriesThatTheRuleAndTheDataDefine) {
@@ -160,7 +160,7 @@ TEST(PermissionManifests, DefaultSetsKeepTheirListedOrder) {
   EXPECT_EQ(window.front(), "allow-get-all-windows");
   EXPECT_EQ(window.back(), "allow-internal-toggle-maximize");
   EXPECT_EQ(manifest("core:menu").default_set->members.back(), "allow-set-icon");
-  EXPECT_EQ(manifest("updater").default_set->members.back(), "allow-download-and-install");
+  EXPECT_EQ(manifest("updater").default_set->members.back(), "allow-cancel");
 }
 
 TEST(PermissionManifests, FileSystemSetsFollowTheirRule) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "support/fake_plugin_host.hpp"
 #include "support/raw_http_server.hpp"
@@ -45,26 +46,35 @@ class UpdaterPlugin : public ::testing::Test {
 
     server = std::make_unique<RawHttpServer>([this](const RawRequest& request) {
       if (request.target == "/releases/latest.json") return RawReply{http_response(feed_status, feed)};
+      if (request.target == "/stalled.tar.gz") {
+        // The head and a few bytes, then nothing more while the connection stays open.
+        return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", true};
+      }
       if (request.target == "/update.tar.gz") return RawReply{http_response("200 OK", served_package)};
       return RawReply{http_response("404 Not Found", "")};
     });
     served_package = package;
     set_feed("0.2.0");
   }
-    void set_feed(const std::string& version) {
+  void set_feed(const std::string& version, const std::string& file = "update.tar.gz") {
     feed = Json{{"version", version},
                 {"notes", "Faster canvas"},
                 {"pub_date", "2026-12-01T00:00:00Z"},
                 {"platforms",
-                 {{"linux-x86_64", {{"url", server->origin() + "/update.tar.gz"},
+                 {{"linux-x86_64", {{"url", server->origin() + "/" + file},
                                     {"signature", signature}}}}}}
                .dump();
   }
+  updater::UpdaterEnvironment environment(const std::string& key_name = "release") {
+    return updater::UpdaterEnvironment{server->origin() + "/releases/latest.json",
+                                       standard_base64(file_bytes(dir / (key_name + ".pub"))), "0.1.3",
+                                       [this] { return Result<fs::path>(dir / "installed"); },
+                                       dir / "downloads"};
+  }
   shell::Plugin plugin(const std::string& key_name = "release") {
-    auto env = updater::UpdaterEnvironment{server->origin() + "/releases/latest.json",
-                                           standard_base64(file_bytes(dir / (key_name + ".pub"))), "0.1.3",
-                                           [this] { return Result<fs::path>(dir / "installed"); },
-                                           dir / "downloads"};
+    return plugin_with(environment(key_name));
+  }
+  static shell::Plugin plugin_with(updater::UpdaterEnvironment env) {
     return updater::make_updater_plugin([env] { return env; });
   }
   std::optional<shell::PluginReply> call(const shell::Plugin& p, const char* command, Json args) {
@@ -154,6 +164,45 @@ TEST_F(UpdaterPlugin, ReportsFeedAndDownloadFailures) {
   EXPECT_EQ(no_rid->kind, shell::PluginReply::Kind::failure);
   EXPECT_EQ(call(updater, "install", {{"rid", update["rid"]}})->body,
             "The update has not been downloaded");
+}
+
+// A body that stops coming (or trickles) ends at the deadline its announced size gives, well
+// before the client's low-speed limit of a minute would end it.
+TEST_F(UpdaterPlugin, AStalledDownloadEndsAtItsDeadline) {
+  set_feed("0.2.0", "stalled.tar.gz");
+  auto env = environment();
+  env.download_grace = std::chrono::seconds(1);
+  auto updater = plugin_with(env);
+  auto update = Json::parse(call(updater, "check", Json::object())->body);
+  const auto start = std::chrono::steady_clock::now();
+  auto result = call(updater, "download_and_install", {{"rid", update["rid"]}});
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->kind, shell::PluginReply::Kind::failure);
+  EXPECT_EQ(result->body, "The update download took too long");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_FALSE(leftover_packages());
+  EXPECT_EQ(file_bytes(dir / "installed/tessaloom"), "version 0.1.3");
+}
+
+TEST_F(UpdaterPlugin, ARunningDownloadCanBeCancelled) {
+  set_feed("0.2.0", "stalled.tar.gz");
+  auto updater = plugin();
+  auto update = Json::parse(call(updater, "check", Json::object())->body);
+  std::optional<shell::PluginReply> result;
+  std::thread download([&] {
+    result = call(updater, "download_and_install", {{"rid", update["rid"]}, {"onEvent", {{"__tessaloomChannel", 7}}}});
+  });
+  for (int i = 0; i < 500 && host.messages(7).size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GE(host.messages(7).size(), 2u) << "the download has begun";
+  auto cancelled = call(updater, "cancel", {{"rid", update["rid"]}});
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(cancelled->kind, shell::PluginReply::Kind::json) << cancelled->body;
+  download.join();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->kind, shell::PluginReply::Kind::failure);
+  EXPECT_EQ(result->body, "The update download was cancelled");
+  EXPECT_FALSE(leftover_packages());
+  EXPECT_EQ(call(updater, "cancel", {{"rid", 999}})->body, "No such update");
 }
 
 }  // namespace

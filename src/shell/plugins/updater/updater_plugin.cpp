@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +32,7 @@ struct PendingUpdate {
   AvailableUpdate update;
   std::optional<fs::path> verified_package;
   bool busy = false;  // a download or install is running
+  std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
 struct UpdaterState {
@@ -66,7 +70,8 @@ Result<std::optional<AvailableUpdate>> check(const UpdaterEnvironment& env) {
 // Streams the package to a private temporary file, verifying as it goes and reporting
 // progress; the file is kept only when the signature holds.
 Result<fs::path> download_verified(const UpdaterEnvironment& env, const AvailableUpdate& update,
-                                   const std::optional<shell::Channel>& events) {
+                                   const std::optional<shell::Channel>& events,
+                                   const std::atomic<bool>& cancelled) {
   auto key = parse_public_key(env.public_key);
   if (!key) return key.failure();
   auto signature = decode_signature_field(update.signature);
@@ -83,18 +88,41 @@ Result<fs::path> download_verified(const UpdaterEnvironment& env, const Availabl
     if (events) events->send(message);
   };
   bool write_failed = false;
+  bool too_large = false;
+  std::uint64_t received = 0;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  // Until the head tells the size, the grace alone.
+  auto deadline = start + env.download_grace;
+  bool late = false;
   HttpRequest request;
   request.url = update.download_url;
+  request.limits.should_stop = [&] {
+    late = Clock::now() > deadline;
+    return late || cancelled.load();
+  };
   auto streamed = http_stream(
       request,
       [&](const HttpHead& head) {
         if (head.status < 200 || head.status > 299) return false;
+        if (head.content_length && *head.content_length > env.max_package_bytes) {
+          too_large = true;
+          return false;
+        }
+        const std::uint64_t size = head.content_length.value_or(env.max_package_bytes);
+        deadline = start + env.download_grace +
+                   std::chrono::seconds(size / std::max<std::uint64_t>(env.slowest_bytes_per_second, 1));
         Json data = Json::object();
         if (head.content_length) data["contentLength"] = *head.content_length;
         send({{"event", "Started"}, {"data", data}});
         return true;
       },
       [&](std::string_view chunk) {
+        received += chunk.size();
+        if (received > env.max_package_bytes) {
+          too_large = true;
+          return false;
+        }
         if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) {
           write_failed = true;
           return false;
@@ -110,6 +138,11 @@ Result<fs::path> download_verified(const UpdaterEnvironment& env, const Availabl
     remove_file(package);
     return Failure{std::move(message)};
   };
+  if (cancelled.load()) return fail("The update download was cancelled");
+  if (late) return fail("The update download took too long");
+  if (too_large) {
+    return fail("The update package is larger than " + std::to_string(env.max_package_bytes) + " bytes");
+  }
   if (!streamed) return fail("Download request failed: " + streamed.error());
   if (streamed->head.status < 200 || streamed->head.status > 299) {
     return fail("Download request failed with status: " + std::to_string(streamed->head.status));
@@ -170,6 +203,7 @@ shell::Plugin make_updater_plugin(std::function<UpdaterEnvironment()> environmen
         return call.respond.reject("The update has not been downloaded");
       }
       found->second.busy = true;
+      found->second.cancelled->store(false);
       snapshot = found->second;
     }
     spawn_task([state, environment, rid = *rid, snapshot, events, download, do_install,
@@ -183,7 +217,7 @@ shell::Plugin make_updater_plugin(std::function<UpdaterEnvironment()> environmen
       };
       std::optional<fs::path> package = snapshot.verified_package;
       if (download) {
-        auto fetched = download_verified(env, snapshot.update, events);
+        auto fetched = download_verified(env, snapshot.update, events, *snapshot.cancelled);
         if (!fetched) {
           finish(std::nullopt);
           return respond.reject(fetched.error());
@@ -199,6 +233,14 @@ shell::Plugin make_updater_plugin(std::function<UpdaterEnvironment()> environmen
       }
       respond.resolve(nullptr);
     });
+  };
+  plugin.commands["cancel"] = [state](shell::PluginCall call) {
+    auto rid = rid_of(call.args);
+    std::lock_guard lock(state->mutex);
+    auto found = rid ? state->updates.find(*rid) : state->updates.end();
+    if (found == state->updates.end()) return call.respond.reject("No such update");
+    if (found->second.busy) found->second.cancelled->store(true);
+    call.respond.resolve(nullptr);
   };
   plugin.commands["download"] = [run](shell::PluginCall call) { run(std::move(call), true, false); };
   plugin.commands["install"] = [run](shell::PluginCall call) { run(std::move(call), false, true); };
