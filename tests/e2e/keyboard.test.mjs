@@ -150,6 +150,15 @@ describe("keyboard reach", () => {
     await page.waitForGone({ role: "region", name: "Add Node" });
     await page.press("Enter");
     await waitFor(() => page.isFocused({ role: "textbox", name: "Search nodes" }), { what: "the palette's search focused" });
+    // Each node's key is listed, not only under the pointer.
+    assert.deepEqual(
+      await page.execute(`return [...document.querySelectorAll(".node-palette .palette-entry")].map((entry) => {
+        const key = entry.querySelector(".palette-key");
+        const shown = key && getComputedStyle(key).visibility === "visible" && key.getBoundingClientRect().width > 0;
+        return [entry.querySelector(".palette-label").textContent, shown ? key.textContent : null, entry.getAttribute("aria-keyshortcuts")];
+      })`),
+      [["Image", "I", "I"], ["Video", "V", "V"], ["Text", "T", "T"], ["Audio", "A", "A"], ["Media Upload", "U", "U"], ["Import Model from Fal", null, null]],
+    );
     await page.typeKeys("video");
     await page.press("Tab");
     assert.match(await page.execute(`return document.activeElement.textContent`), /^Video/);

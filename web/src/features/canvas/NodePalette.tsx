@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import type { NodeKind } from "../../core/graph";
 import { ImportIcon, NodeKindIcons } from "./nodeIcons";
 import { filterPalette, type PaletteNodeEntry, type PaletteToolEntry } from "./palette";
+import "./NodePalette.css";
 
 export interface NodePaletteProps {
   isOpen: boolean;
@@ -56,6 +57,7 @@ export function NodePalette({ isOpen, onOpenChange, onAddNode, onImportFromFal }
         key={entry.type}
         type="button"
         className={`palette-entry tint-${entry.colour}`}
+        aria-keyshortcuts={entry.shortcut}
         onClick={() => {
           onAddNode(entry.type);
           onOpenChange(false);
@@ -68,7 +70,9 @@ export function NodePalette({ isOpen, onOpenChange, onAddNode, onImportFromFal }
           <span className="palette-label">{entry.label}</span>
           <span className="palette-description">{entry.description}</span>
         </span>
-        <kbd className="palette-key">{entry.shortcut}</kbd>
+        <kbd className="palette-key" aria-hidden="true">
+          {entry.shortcut}
+        </kbd>
       </button>
     );
   };
