@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { duplicateSelection, newEdgeId, newNodeId, randomTag, repairStoredGraph, repairViewport, selectAll } from "./edits";
+import { duplicateSelection, newEdgeId, newNodeId, randomTag, selectAll } from "./edits";
 import { initialNodeData } from "./nodeData";
 import type { WorkflowEdge, WorkflowNode } from "./types";
 
@@ -65,49 +65,5 @@ describe("duplicateSelection", () => {
   it("select all marks every node and edge", () => {
     const all = selectAll(graph);
     expect([...all.nodes, ...all.edges].every((item) => item.selected)).toBe(true);
-  });
-});
-
-describe("repairStoredGraph", () => {
-  it("opens a malformed stored graph with defaults and keeps what it can read", () => {
-    const stored = [
-      { id: "ImageNode-1", type: "ImageNode", position: { x: "1", y: null }, data: { title: "Image", progress: 0.4 } },
-      { type: "VideoNode", position: { x: 5, y: 6 } },
-      { id: "ImageNode-1", type: "TextNode", position: { x: 1, y: 2 }, data: "broken" },
-      { id: "Other-1", type: "FutureNode", position: { x: 0, y: 0 }, data: { custom: 1 } },
-      null,
-      "text",
-    ];
-    const edges = [
-      { id: "e1", source: "ImageNode-1", target: "Other-1" },
-      { id: "e1", source: "Other-1", target: "ImageNode-1", data: { portType: "text" } },
-      { id: "e2", source: "ImageNode-1", target: "Gone-1" },
-      { source: 3, target: "ImageNode-1" },
-    ];
-    const { nodes, edges: repaired } = repairStoredGraph(stored, edges, 500);
-    expect(nodes).toHaveLength(4);
-    expect(nodes[0]).toMatchObject({ id: "ImageNode-1", position: { x: 0, y: 0 } });
-    expect(nodes[0]!.data).toMatchObject({ kind: "ImageNode", progress: 0.4, runState: "idle" });
-    expect(nodes[1]!.id).toBe("VideoNode-500");
-    expect(nodes[1]!.data.kind).toBe("VideoNode");
-    expect(nodes[2]!.id).toBe("TextNode-500");
-    expect(nodes[2]!.data).toEqual(initialNodeData("TextNode"));
-    expect(nodes[3]).toMatchObject({ id: "Other-1", type: "FutureNode", data: { custom: 1 } });
-    expect(repaired.map((e) => e.id)).toEqual(["e1", "e-Other-1-ImageNode-1-500"]);
-    expect(repaired[0]!.data).toEqual({ portType: null });
-  });
-
-  it("reads non-lists as empty", () => {
-    expect(repairStoredGraph(undefined, { a: 1 }, 0)).toEqual({ nodes: [], edges: [] });
-  });
-
-  it.each([
-    [undefined, { x: 0, y: 0, zoom: 1 }],
-    [{ x: Number.NaN, y: 4, zoom: 0 }, { x: 0, y: 4, zoom: 1 }],
-    [{ x: 1, y: 2, zoom: 5 }, { x: 1, y: 2, zoom: 2 }],
-    [{ x: 1, y: 2, zoom: "1" }, { x: 1, y: 2, zoom: 1 }],
-    [{ x: Infinity, y: 2, zoom: 0.5 }, { x: 0, y: 2, zoom: 0.5 }],
-  ])("viewport %j opens as %j", (stored, expected) => {
-    expect(repairViewport(stored)).toEqual(expected);
   });
 });

@@ -4,4 +4,7 @@ export * from "./graph";
 export * from "./nodeData";
 export * from "./workflowEdits";
 export * from "./edits";
+export * from "./storedGraph";
 export * from "./graphIndex";
+export * from "./connectionPlanning";
+export * from "./graphPlans";

@@ -1,10 +1,7 @@
 // The canvas page's body: the node-graph canvas over the open workflow and the editing rules
-// around it (changes, connections, the add-node menu, drops, keys, wheel and undo).
+// around it (changes, connections, the add-node menu, drops, keys, wheel and undo). Every edit
+// goes through one path (useGraphEdit) whose table decides its undo snapshot and save status.
 import {
-  Background,
-  BackgroundVariant,
-  ReactFlow,
-  SelectionMode,
   applyEdgeChanges,
   applyNodeChanges,
   useReactFlow,
@@ -15,15 +12,18 @@ import {
   type NodeTypes,
   type Viewport as FlowViewport,
 } from "@xyflow/react";
-import "@xyflow/react/dist/style.css";
-import { memo, useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { useNavigate } from "react-router";
 import {
   NODE_KINDS,
-  initialNodeData,
-  newEdgeId,
-  newNodeId,
+  addNodeAt,
+  addNodeForModel,
+  addNodeFromOutput,
+  addSavedMedia,
+  addSourceForInput,
+  connect,
   duplicateSelection,
+  kindForOutputType,
   selectAll,
   type NodeKind,
   type WorkflowEdge,
@@ -34,13 +34,12 @@ import { resolveModelConfig, type ModelRef } from "../../core/models";
 import { findSavedGeneration, readGenerationPayload } from "../gallery";
 import { useProjectsStore, useWorkflowStore } from "../projects";
 import { AddNodeMenu } from "./AddNodeMenu";
-import { CanvasMinimap } from "./CanvasMinimap";
 import { CanvasToolbar, FIT_PADDING, type CanvasTool } from "./CanvasToolbar";
-import { connectionPortType, kindForOutputType, planInputDrop, planMenuEdge } from "./connectionPlanning";
 import { dropFileName, dropMediaKind, dropMimeType } from "./dropPayload";
+import { edgeChangeAction, nodeChangeAction } from "./editRules";
+import { GraphView } from "./GraphView";
 import { LeftRail } from "./LeftRail";
 import { NodePalette } from "./NodePalette";
-import { OutputEdge } from "./OutputEdge";
 import { ProjectBar } from "./ProjectBar";
 import { SaveBadge } from "./SaveBadge";
 import { CanvasPanels } from "./panels";
@@ -48,10 +47,9 @@ import { useGalleryOpenStore } from "./galleryOpenStore";
 import type { ShortcutAction } from "./shortcuts";
 import { useCanvasKeys, useCanvasWheel, useEdgeRectangleSelection } from "./useCanvasInput";
 import { useCanvasProject } from "./useCanvasProject";
-import { MAX_ZOOM, MIN_ZOOM } from "./wheel";
+import { currentDocument, useGraphEdit } from "./useGraphEdit";
 import { UpdatePill } from "../updates";
 import { canvasNodeTypes } from "./nodeTypes";
-import { STAGE_BATCH, STAGE_THRESHOLD, stagingOrder } from "./stagedMount";
 import "./canvas.css";
 
 interface PendingAddNode {
@@ -59,11 +57,6 @@ interface PendingAddNode {
   flowPosition: { x: number; y: number };
   sourceNodeId: string;
 }
-
-const edgeTypes = { output: OutputEdge };
-const defaultEdgeOptions = { type: "output" };
-const connectionLineStyle = { stroke: "var(--color-primary)", strokeWidth: 2, strokeDasharray: "5 5" };
-const deleteKeys = ["Backspace", "Delete"];
 
 /** The interface scale on #root: fixed positions inside it are in unscaled units. */
 function rootScale(): number {
@@ -78,113 +71,6 @@ function pointOf(event: MouseEvent | TouchEvent): { x: number; y: number } {
   }
   return { x: event.clientX, y: event.clientY };
 }
-
-const graphOf = () => {
-  const { nodes, edges } = useWorkflowStore.getState();
-  return { nodes, edges };
-};
-
-interface GraphViewProps {
-  nodeTypes: NodeTypes;
-  onNodesChange(changes: NodeChange<WorkflowNode>[]): void;
-  onEdgesChange(changes: EdgeChange<WorkflowEdge>[]): void;
-  onConnect(connection: Connection): void;
-  onConnectEnd(event: MouseEvent | TouchEvent, state: FinalConnectionState): void;
-  onMoveEnd(event: unknown, viewport: FlowViewport): void;
-  defaultViewport: FlowViewport;
-  panMode: boolean;
-}
-
-/** Large graphs reach the canvas in batches when it first shows them (see stagedMount.ts). */
-function useStagedGraph(nodes: WorkflowNode[], edges: WorkflowEdge[], viewport: FlowViewport) {
-  const [stage, setStage] = useState<{ order: string[]; count: number } | null>(() => {
-    if (nodes.length <= STAGE_THRESHOLD) return null;
-    const { order, visible } = stagingOrder(nodes, viewport, { width: window.innerWidth, height: window.innerHeight });
-    return { order, count: Math.max(visible, 1) };
-  });
-  useEffect(() => {
-    if (!stage) return;
-    // After the batch is painted, the next one.
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() =>
-        setStage((s) => (!s || s.count + STAGE_BATCH >= s.order.length ? null : { ...s, count: s.count + STAGE_BATCH })),
-      );
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
-  }, [stage]);
-  return useMemo(() => {
-    if (!stage) return { shownNodes: nodes, shownEdges: edges };
-    const shown = new Set(stage.order.slice(0, stage.count));
-    // Nodes added meanwhile (not in the order) are shown at once.
-    const known = new Set(stage.order);
-    const shownNodes = nodes.filter((n) => shown.has(n.id) || !known.has(n.id));
-    const ids = new Set(shownNodes.map((n) => n.id));
-    return { shownNodes, shownEdges: edges.filter((e) => ids.has(e.source) && ids.has(e.target)) };
-  }, [nodes, edges, stage]);
-}
-
-interface FlowGraph {
-  nodes: WorkflowNode[];
-  edges: WorkflowEdge[];
-}
-const flowGraphOf = ({ nodes, edges }: FlowGraph): FlowGraph => ({ nodes, edges });
-
-/**
- * The open workflow's nodes and edges as component state rather than a store subscription: the
- * store hook renders at once for every change, so each pointer event of a drag redrew the canvas;
- * a state update made in a pointer event waits for the event's batch, as the library's own
- * state hooks do, and several moves between two frames are drawn once.
- */
-function useFlowGraph(): FlowGraph {
-  const [graph, setGraph] = useState(() => flowGraphOf(useWorkflowStore.getState()));
-  useEffect(() => {
-    const follow = (state: FlowGraph) =>
-      setGraph((shown) => (shown.nodes === state.nodes && shown.edges === state.edges ? shown : flowGraphOf(state)));
-    follow(useWorkflowStore.getState());
-    return useWorkflowStore.subscribe(follow);
-  }, []);
-  return graph;
-}
-
-/** The canvas itself: the only part of the page that redraws on every drag step. */
-const GraphView = memo(function GraphView({ nodeTypes, defaultViewport, panMode, ...handlers }: GraphViewProps) {
-  const { nodes, edges } = useFlowGraph();
-  const { shownNodes, shownEdges } = useStagedGraph(nodes, edges, defaultViewport);
-  return (
-    <ReactFlow<WorkflowNode, WorkflowEdge>
-      nodes={shownNodes}
-      edges={shownEdges}
-      nodeTypes={nodeTypes}
-      edgeTypes={edgeTypes}
-      defaultEdgeOptions={defaultEdgeOptions}
-      {...handlers}
-      onlyRenderVisibleElements
-      defaultViewport={defaultViewport}
-      minZoom={MIN_ZOOM}
-      maxZoom={MAX_ZOOM}
-      zoomOnScroll={false}
-      zoomOnPinch
-      zoomOnDoubleClick={false}
-      panOnScroll={false}
-      panOnDrag={panMode}
-      selectionOnDrag={!panMode}
-      selectionMode={SelectionMode.Partial}
-      panActivationKeyCode={null}
-      deleteKeyCode={deleteKeys}
-      snapToGrid={false}
-      connectionLineStyle={connectionLineStyle}
-      colorMode="dark"
-      attributionPosition="bottom-left"
-    >
-      <Background variant={BackgroundVariant.Dots} gap={24} size={2} color="#3f3f46" />
-      <CanvasMinimap />
-    </ReactFlow>
-  );
-});
 
 export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: NodeTypes }) {
   const navigate = useNavigate();
@@ -206,60 +92,39 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
   const panMode = activeTool === "pan" || spaceHeld;
 
   const project = useCanvasProject(useCallback(() => history.clear(), [history]));
-  const { markDirty, quietWrite, setDragging } = project;
-
-  // One user action is one undo entry: a deletion reaches the page as an edge and a node
-  // notification in the same turn, and only the first takes the snapshot.
-  const snapshotTurn = useRef(false);
-  const takeSnapshot = useCallback(() => {
-    if (snapshotTurn.current) return;
-    snapshotTurn.current = true;
-    queueMicrotask(() => (snapshotTurn.current = false));
-    history.takeSnapshot(graphOf());
-  }, [history]);
+  const { setDragging } = project;
+  const edit = useGraphEdit(history, project.writeAs);
 
   const restore = useCallback(
-    (entry: { nodes: WorkflowNode[]; edges: WorkflowEdge[] } | undefined) => {
+    (action: "undo" | "redo") => {
+      const entry = history[action](currentDocument());
       if (!entry) return;
-      const { setNodes, setEdges } = useWorkflowStore.getState();
-      setNodes(entry.nodes);
-      setEdges(entry.edges);
+      edit(action, (doc) => ({ ...doc, nodes: entry.nodes, edges: entry.edges }));
       // The skip flag is for the notifications of this restore only (the canvas measures
       // restored nodes within a frame); left set, it would cost the next edit its undo entry.
       requestAnimationFrame(() => requestAnimationFrame(() => history.clearSkip()));
     },
-    [history],
+    [history, edit],
   );
 
   // Node and edge changes from the canvas.
   const dragging = useRef(false);
   const onNodesChange = useCallback(
     (changes: NodeChange<WorkflowNode>[]) => {
-      const dragStarts = !dragging.current && changes.some((c) => c.type === "position" && c.dragging);
+      const action = nodeChangeAction(changes, dragging.current);
       for (const c of changes) {
         if (c.type === "position" && c.dragging !== undefined) dragging.current = c.dragging;
       }
       setDragging(dragging.current);
-      if (!history.consumeSkip() && (dragStarts || changes.some((c) => c.type === "remove"))) takeSnapshot();
-      const apply = () => useWorkflowStore.getState().setNodes((current) => applyNodeChanges(changes, current));
-      // The canvas measuring its nodes is no edit: opening a project must not rewrite it.
-      if (changes.every((c) => c.type === "dimensions" && !c.resizing)) {
-        quietWrite(apply);
-        return;
-      }
-      apply();
-      markDirty();
+      edit(action, (doc) => ({ ...doc, nodes: applyNodeChanges(changes, doc.nodes) }));
     },
-    [history, takeSnapshot, markDirty, quietWrite, setDragging],
+    [edit, setDragging],
   );
 
   const onEdgesChange = useCallback(
-    (changes: EdgeChange<WorkflowEdge>[]) => {
-      if (!history.consumeSkip() && changes.some((c) => c.type === "remove")) takeSnapshot();
-      useWorkflowStore.getState().setEdges((current) => applyEdgeChanges(changes, current));
-      markDirty();
-    },
-    [history, takeSnapshot, markDirty],
+    (changes: EdgeChange<WorkflowEdge>[]) =>
+      edit(edgeChangeAction(changes), (doc) => ({ ...doc, edges: applyEdgeChanges(changes, doc.edges) })),
+    [edit],
   );
 
   // A view the canvas itself reported: applying it back on the next turn could undo a newer one.
@@ -268,16 +133,18 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
     (_event: unknown, next: FlowViewport) => {
       const current = useWorkflowStore.getState().viewport;
       if (current.x === next.x && current.y === next.y && current.zoom === next.zoom) return;
-      useWorkflowStore.getState().setViewport({ x: next.x, y: next.y, zoom: next.zoom });
+      edit("endViewChange", (doc) => ({ ...doc, viewport: { x: next.x, y: next.y, zoom: next.zoom } }));
       viewFromCanvas.current = useWorkflowStore.getState().viewport;
-      markDirty();
     },
-    [markDirty],
+    [edit],
   );
-  const onWheelView = useCallback(() => {
-    viewFromCanvas.current = useWorkflowStore.getState().viewport;
-    markDirty();
-  }, [markDirty]);
+  const onWheelView = useCallback(
+    (next: { x: number; y: number; zoom: number }) => {
+      edit("wheel", (doc) => ({ ...doc, viewport: next }));
+      viewFromCanvas.current = useWorkflowStore.getState().viewport;
+    },
+    [edit],
+  );
 
   // The stored view is applied on the next turn whenever it or the workflow changes.
   useEffect(() => {
@@ -289,48 +156,23 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
   }, [flow, workflowId, viewport.x, viewport.y, viewport.zoom]); // eslint-disable-line react-hooks/exhaustive-deps
 
   // Adding nodes.
-  const addNodeAt = useCallback(
-    (kind: NodeKind, position: { x: number; y: number }) => {
-      const store = useWorkflowStore.getState();
-      const id = newNodeId(kind, Date.now(), store.nodes);
-      store.addNode({ id, type: kind, position, data: initialNodeData(kind) });
-      markDirty();
-      return id;
-    },
-    [markDirty],
-  );
   const windowCentre = useCallback(
     () => flow.screenToFlowPosition({ x: window.innerWidth / 2, y: window.innerHeight / 2 }),
     [flow],
   );
-  const addNodeAtCentre = useCallback(
-    (kind: NodeKind) => {
-      if (!NODE_KINDS.includes(kind)) return undefined;
-      return addNodeAt(kind, windowCentre());
+  const addAtCentre = useCallback(
+    (action: "addFromPalette" | "addByKey", kind: NodeKind) => {
+      if (!NODE_KINDS.includes(kind)) return;
+      const position = windowCentre();
+      edit(action, (doc) => ({ ...doc, ...addNodeAt(doc, kind, position, Date.now()).graph }));
     },
-    [addNodeAt, windowCentre],
+    [edit, windowCentre],
   );
 
   // Connections.
   const onConnect = useCallback(
-    (connection: Connection) => {
-      takeSnapshot();
-      const { source, target, sourceHandle, targetHandle } = connection;
-      if (!source || !target) return;
-      const store = useWorkflowStore.getState();
-      const portType = connectionPortType(store.nodes.find((n) => n.id === target), targetHandle);
-      store.addEdge({
-        id: newEdgeId(source, target, Date.now(), store.edges),
-        source,
-        target,
-        sourceHandle,
-        targetHandle,
-        type: "output",
-        data: { portType },
-      });
-      markDirty();
-    },
-    [takeSnapshot, markDirty],
+    (connection: Connection) => edit("connect", (doc) => ({ ...doc, ...connect(doc, connection, Date.now()) })),
+    [edit],
   );
 
   const onConnectEnd = useCallback(
@@ -346,51 +188,29 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
         setPending({ position: { x: point.x / scale, y: point.y / scale }, flowPosition, sourceNodeId: fromId });
         return;
       }
-      const store = useWorkflowStore.getState();
-      const plan = planInputDrop(store.nodes.find((n) => n.id === fromId), state.fromHandle.id);
-      const id = addNodeAt(plan.kind, flowPosition);
-      if (plan.textInputMode) store.updateNode(id, { textInputMode: true });
-      store.addEdge({
-        id: `e-${id}-${fromId}`,
-        source: id,
-        target: fromId,
-        targetHandle: state.fromHandle.id,
-        type: "output",
-        data: { portType: plan.portType },
-      });
-      markDirty();
+      const handleId = state.fromHandle.id ?? null;
+      edit("addSourceForInput", (doc) => ({ ...doc, ...addSourceForInput(doc, fromId, handleId, flowPosition, Date.now()).graph }));
     },
-    [flow, addNodeAt, markDirty],
+    [flow, edit],
   );
 
   const onMenuChoice = useCallback(
     (kind: NodeKind) => {
       if (!pending || !NODE_KINDS.includes(kind)) return;
-      const id = addNodeAt(kind, pending.flowPosition);
-      const store = useWorkflowStore.getState();
-      const source = store.nodes.find((n) => n.id === pending.sourceNodeId);
-      const plan = planMenuEdge(kind, pending.sourceNodeId, source);
-      if (plan) {
-        store.addEdge({
-          id: `e-${pending.sourceNodeId}-${id}`,
-          source: pending.sourceNodeId,
-          target: id,
-          targetHandle: plan.targetHandle,
-          type: "output",
-          data: { portType: plan.portType },
-        });
-      }
+      const { sourceNodeId, flowPosition } = pending;
+      edit("addFromMenu", (doc) => ({ ...doc, ...addNodeFromOutput(doc, kind, sourceNodeId, flowPosition, Date.now()).graph }));
       setPending(null);
     },
-    [pending, addNodeAt],
+    [pending, edit],
   );
 
   const onModelChosen = useCallback(
     (ref: ModelRef) => {
-      const id = addNodeAt(kindForOutputType(resolveModelConfig(ref)?.outputType), windowCentre());
-      useWorkflowStore.getState().updateNode(id, { model: ref });
+      const kind = kindForOutputType(resolveModelConfig(ref)?.outputType);
+      const position = windowCentre();
+      edit("addForModel", (doc) => ({ ...doc, ...addNodeForModel(doc, kind, ref, position, Date.now()).graph }));
     },
-    [addNodeAt, windowCentre],
+    [edit, windowCentre],
   );
 
   // Gallery drops.
@@ -414,66 +234,58 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
       void findSavedGeneration(payload).then((saved) => {
         if (!saved || saved.mediaType === "text" || useWorkflowStore.getState().id !== workflowAtDrop) return;
         const kind = dropMediaKind(saved.mediaType);
-        takeSnapshot();
-        const id = addNodeAt("MediaUploadNode", position);
-        useWorkflowStore.getState().updateNode(id, {
-          runState: "success",
-          progress: 1,
-          errorMessage: null,
+        const media = {
           outputType: kind,
+          path: saved.filePath,
           fileName: dropFileName(saved.filePath),
           mimeType: dropMimeType(saved.filePath, kind),
-          mediaUrl: saved.filePath,
-          replicateUrl: saved.filePath,
-        });
+        };
+        edit("dropSavedMedia", (doc) => ({ ...doc, ...addSavedMedia(doc, media, position, Date.now()).graph }));
       });
     },
-    [flow, takeSnapshot, addNodeAt],
+    [flow, edit],
   );
 
   // Keys.
   const runShortcut = useCallback(
     (action: ShortcutAction) => {
-      const store = useWorkflowStore.getState();
       switch (action.type) {
         case "spaceDown":
           setSpaceHeld(true);
           return;
         case "undo":
-          restore(history.undo(graphOf()));
-          return;
         case "redo":
-          restore(history.redo(graphOf()));
+          restore(action.type);
           return;
-        case "selectAll": {
-          const all = selectAll(graphOf());
-          store.setNodes(all.nodes);
-          store.setEdges(all.edges);
+        case "selectAll":
+          edit("selectAll", (doc) => ({ ...doc, ...selectAll(doc) }));
           return;
-        }
         case "duplicate": {
-          const copy = duplicateSelection(graphOf(), Date.now());
-          if (!copy) return;
-          takeSnapshot();
-          store.setNodes(copy.nodes);
-          store.setEdges(copy.edges);
-          markDirty();
+          const copy = duplicateSelection(currentDocument(), Date.now());
+          if (copy) edit("duplicate", (doc) => ({ ...doc, ...copy }));
           return;
         }
         case "fitView":
           void flow.fitView({ padding: FIT_PADDING });
           return;
         case "addNode":
-          takeSnapshot();
-          addNodeAtCentre(action.kind);
+          addAtCentre("addByKey", action.kind);
           return;
       }
     },
-    [history, restore, takeSnapshot, markDirty, flow, addNodeAtCentre],
+    [restore, edit, flow, addAtCentre],
+  );
+  const selectEdges = useCallback(
+    (ids: ReadonlySet<string>) =>
+      edit("selectEdgesInRectangle", (doc) => ({
+        ...doc,
+        edges: doc.edges.map((e) => (ids.has(e.id) && !e.selected ? { ...e, selected: true } : e)),
+      })),
+    [edit],
   );
   useCanvasKeys(runShortcut, () => setSpaceHeld(false));
   useCanvasWheel(wrapper, flow, onWheelView);
-  useEdgeRectangleSelection(wrapper, !panMode);
+  useEdgeRectangleSelection(wrapper, !panMode, selectEdges);
 
   const openProject = projects.find((p) => p.id === workflowId);
   // Until the active project is loaded the page shows no graph (not the previous one's).
@@ -522,7 +334,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
           <NodePalette
             isOpen={paletteOpen}
             onOpenChange={setPaletteOpen}
-            onAddNode={(kind) => addNodeAtCentre(kind)}
+            onAddNode={(kind) => addAtCentre("addFromPalette", kind)}
             onImportFromFal={() => setBrowserOpen(true)}
           />
           <CanvasPanels

@@ -29,7 +29,9 @@ describe("gallery drops on the canvas", () => {
     await dropOf({ id: "g2" });
     expect(useWorkflowStore.getState().nodes).toEqual([]);
 
+    expect(document.querySelector('[role="status"]')?.textContent).toBe("Saved");
     await dropOf({ mediaType: "image" });
+    expect(document.querySelector('[role="status"]')?.textContent).not.toBe("Saved");
     const [added] = useWorkflowStore.getState().nodes;
     expect(added?.type).toBe("MediaUploadNode");
     expect(added?.data).toMatchObject({

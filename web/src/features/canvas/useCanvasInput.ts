@@ -61,7 +61,8 @@ export interface WheelTarget {
 const NO_WHEEL_CLASS = "nowheel";
 
 /** Wheel events that the canvas's own pinch zoom did not take. */
-export function useCanvasWheel(wrapper: RefObject<HTMLElement | null>, target: WheelTarget, onChange: () => void) {
+/** `onChange` records the new view as an edit; the canvas itself is moved here. */
+export function useCanvasWheel(wrapper: RefObject<HTMLElement | null>, target: WheelTarget, onChange: (next: Viewport) => void) {
   const ref = useRef({ target, onChange });
   ref.current = { target, onChange };
   useEffect(() => {
@@ -77,13 +78,14 @@ export function useCanvasWheel(wrapper: RefObject<HTMLElement | null>, target: W
         y: event.clientY - box.top,
       });
       ref.current.target.setViewport(next);
-      useWorkflowStore.getState().setViewport(next);
-      ref.current.onChange();
+      ref.current.onChange(next);
     };
     element.addEventListener("wheel", onWheel, { passive: false });
     return () => element.removeEventListener("wheel", onWheel);
   }, [wrapper]);
 }
+
+const edgesOf = () => useWorkflowStore.getState().edges;
 
 const overlaps = (a: DOMRect, b: DOMRect) => a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
 
@@ -91,7 +93,13 @@ const overlaps = (a: DOMRect, b: DOMRect) => a.left < b.right && a.right > b.lef
  * While the canvas's selection rectangle exists, every drawn edge whose main path overlaps it
  * is selected as well; nothing is deselected here. Off in pan mode.
  */
-export function useEdgeRectangleSelection(wrapper: RefObject<HTMLElement | null>, enabled: boolean) {
+export function useEdgeRectangleSelection(
+  wrapper: RefObject<HTMLElement | null>,
+  enabled: boolean,
+  select: (ids: ReadonlySet<string>) => void,
+) {
+  const selectRef = useRef(select);
+  selectRef.current = select;
   useEffect(() => {
     const element = wrapper.current;
     if (!element || !enabled) return;
@@ -108,9 +116,8 @@ export function useEdgeRectangleSelection(wrapper: RefObject<HTMLElement | null>
         if (overlaps(path.getBoundingClientRect(), box)) hit.add(path.id);
       }
       if (hit.size === 0) return;
-      const { edges, setEdges } = useWorkflowStore.getState();
-      if (edges.every((e) => !hit.has(e.id) || e.selected)) return;
-      setEdges(edges.map((e) => (hit.has(e.id) && !e.selected ? { ...e, selected: true } : e)));
+      if (edgesOf().every((e) => !hit.has(e.id) || e.selected)) return;
+      selectRef.current(hit);
     };
     const observer = new MutationObserver(() => {
       if (!frame && element.querySelector(".react-flow__selection")) frame = requestAnimationFrame(tick);

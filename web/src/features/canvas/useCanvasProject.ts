@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router";
 import { DEFAULT_VIEWPORT, repairStoredGraph, repairViewport, UNTITLED_WORKFLOW, type Project } from "../../core/graph";
 import { useProjectsStore, useWorkflowStore } from "../projects";
+import { OTHER_WRITER, type StatusEffect } from "./editRules";
 import { isProjectListed, writeOpenWorkflow } from "./projectWrite";
 import type { SaveStatus } from "./SaveBadge";
 
@@ -12,9 +13,8 @@ export const SAVE_DELAY_MS = 600;
 
 export interface CanvasProject {
   status: SaveStatus;
-  markDirty(): void;
-  /** The next store write is the canvas measuring its nodes, not an edit. */
-  quietWrite(run: () => void): void;
+  /** Runs a write of the open workflow as an edit with this effect on the status. */
+  writeAs(effect: StatusEffect, write: () => void): void;
   /** Saves are held while a node drag is in progress. */
   setDragging(dragging: boolean): void;
   switchProject(id: string): void;
@@ -32,7 +32,7 @@ export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
   const statusRef = useRef(status);
   statusRef.current = status;
   const loadGuard = useRef(false);
-  const quiet = useRef(false);
+  const writing = useRef<StatusEffect | undefined>(undefined);
   const dragging = useRef(false);
   const opened = useRef(false);
 
@@ -40,8 +40,6 @@ export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
   const activeProjectId = useProjectsStore((s) => s.activeProjectId);
   const workflowId = useWorkflowStore((s) => s.id);
   const openProject = projects.find((p) => p.id === workflowId);
-
-  const markDirty = useCallback(() => setStatus("dirty"), []);
 
   // Showing the active project.
   useEffect(() => {
@@ -70,23 +68,27 @@ export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
     return () => clearTimeout(end);
   }, [workflowId]);
 
-  // Writers other than the canvas's own handlers (node views, runs, undo) make a saved graph dirty.
+  // The one way an edit reaches the status: every change of the open graph or view, judged by
+  // the edit that made it; writers outside the canvas's edits (node views, runs) count as
+  // OTHER_WRITER.
   useEffect(
     () =>
       useWorkflowStore.subscribe((next, prev) => {
         if (next.nodes === prev.nodes && next.edges === prev.edges && next.viewport === prev.viewport) return;
-        if (loadGuard.current || quiet.current) return;
-        setStatus((s) => (s === "saved" ? "dirty" : s));
+        const effect = writing.current ?? OTHER_WRITER.status;
+        if (effect === "dirty") setStatus("dirty");
+        else if (effect === "dirtyIfSaved" && !loadGuard.current) setStatus((s) => (s === "saved" ? "dirty" : s));
       }),
     [],
   );
 
-  const quietWrite = useCallback((run: () => void) => {
-    quiet.current = true;
+  const writeAs = useCallback((effect: StatusEffect, write: () => void) => {
+    const outer = writing.current;
+    writing.current = effect;
     try {
-      run();
+      write();
     } finally {
-      quiet.current = false;
+      writing.current = outer;
     }
   }, []);
 
@@ -171,5 +173,5 @@ export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
     dragging.current = value;
   }, []);
 
-  return { status, markDirty, quietWrite, setDragging, switchProject, newProject };
+  return { status, writeAs, setDragging, switchProject, newProject };
 }

@@ -1,15 +1,10 @@
 // Where a dragged connection lands: which port a new node's edge feeds and what kind of node a
-// dragged input asks for. Pure: the canvas turns the plans into store actions.
-import {
-  firstCompatiblePort,
-  initialNodeData,
-  nodeOutputType,
-  portTypeForHandle,
-  type NodeData,
-  type NodeKind,
-  type WorkflowNode,
-} from "../../core/graph";
-import { resolveModelConfig, type ModelRef, type OutputType, type PortType } from "../../core/models";
+// dragged input asks for.
+import { resolveModelConfig } from "../models/modelConfig";
+import type { ModelRef, OutputType, PortType } from "../models/types";
+import { firstCompatiblePort, nodeOutputType, portTypeForHandle } from "./graph";
+import { initialNodeData } from "./nodeData";
+import type { NodeData, NodeKind, WorkflowNode } from "./types";
 
 export const GENERATION_KINDS: readonly NodeKind[] = ["ImageNode", "VideoNode", "TextNode", "AudioNode"];
 const PORT_PREFIX = "port:";

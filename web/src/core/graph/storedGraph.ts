@@ -1,0 +1,59 @@
+// Reading the graph and view of a stored project, which may be malformed or written by another
+// version: member by member, keeping whatever can be read.
+import { timedId, type Graph } from "./edits";
+import { initialNodeData } from "./nodeData";
+import { DEFAULT_VIEWPORT, NODE_KINDS, type NodeKind, type Viewport, type WorkflowEdge, type WorkflowNode } from "./types";
+
+const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
+const finite = (value: unknown): value is number => typeof value === "number" && Number.isFinite(value);
+
+/** A stored viewport member by member; a zoom that is not a positive number falls back to 1. */
+export function repairViewport(value: unknown): Viewport {
+  if (!isRecord(value)) return { ...DEFAULT_VIEWPORT };
+  const { x, y, zoom } = value;
+  return {
+    x: finite(x) ? x : DEFAULT_VIEWPORT.x,
+    y: finite(y) ? y : DEFAULT_VIEWPORT.y,
+    zoom: finite(zoom) && zoom > 0 ? Math.min(2, Math.max(0.1, zoom)) : DEFAULT_VIEWPORT.zoom,
+  };
+}
+
+/**
+ * The graph of a stored project, made safe to draw: every node has a unique id, a position and
+ * data of its kind; edges join existing nodes and have unique ids. A node of an unknown kind is
+ * kept as it was. Nothing that can be read is dropped.
+ */
+export function repairStoredGraph(nodesValue: unknown, edgesValue: unknown, now: number): Graph {
+  const nodes: WorkflowNode[] = [];
+  const nodeIds = new Set<string>();
+  for (const raw of Array.isArray(nodesValue) ? nodesValue : []) {
+    if (!isRecord(raw)) continue;
+    const stored = isRecord(raw.data) ? raw.data : {};
+    const named = typeof raw.type === "string" ? raw.type : stored.kind;
+    const kind = NODE_KINDS.includes(named as NodeKind) ? (named as NodeKind) : undefined;
+    const node = { ...raw } as unknown as WorkflowNode;
+    const position = isRecord(raw.position) ? raw.position : {};
+    node.position = { x: finite(position.x) ? position.x : 0, y: finite(position.y) ? position.y : 0 };
+    // An unknown kind keeps its data (the canvas draws it as unsupported) and is saved back as it was.
+    node.data = (kind ? { ...initialNodeData(kind), ...stored, kind } : stored) as WorkflowNode["data"];
+    if (kind) node.type = kind;
+    if (typeof raw.id !== "string" || !raw.id || nodeIds.has(raw.id)) {
+      node.id = timedId(`${kind ?? "Node"}-`, now, nodeIds);
+    }
+    nodeIds.add(node.id);
+    nodes.push(node);
+  }
+  const edges: WorkflowEdge[] = [];
+  const edgeIds = new Set<string>();
+  for (const raw of Array.isArray(edgesValue) ? edgesValue : []) {
+    if (!isRecord(raw)) continue;
+    const { source, target } = raw;
+    if (typeof source !== "string" || typeof target !== "string" || !nodeIds.has(source) || !nodeIds.has(target)) continue;
+    const edge = { ...raw } as unknown as WorkflowEdge;
+    if (typeof raw.id !== "string" || !raw.id || edgeIds.has(raw.id)) edge.id = timedId(`e-${source}-${target}-`, now, edgeIds);
+    if (!isRecord(raw.data)) edge.data = { portType: null };
+    edgeIds.add(edge.id);
+    edges.push(edge);
+  }
+  return { nodes, edges };
+}
