@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "common/app_origin.hpp"
+#include "common/mime_types.hpp"
 #include "media_server/byte_range.hpp"
 #include "media_server/media_file.hpp"
-#include "media_server/media_mime_types.hpp"
 #include "media_server/media_target.hpp"
 
 namespace tessaloom {

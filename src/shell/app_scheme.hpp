@@ -16,8 +16,6 @@ inline constexpr std::string_view kAppScheme = "tessaloom";
 // not UTF-8 become U+FFFD), "" -> "/index.html", empty and "." components dropped.
 std::string app_asset_key(std::string_view request_path);
 
-std::string_view content_type_for(std::string_view key);
-
 struct AppAssetResponse {
   std::string key;  // the entry that answered
   std::string body;

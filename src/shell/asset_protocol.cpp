@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "common/app_origin.hpp"
+#include "common/mime_types.hpp"
 #include "common/percent_decoding.hpp"
 #include "shell/permissions/checked_file.hpp"
 #include "shell/permissions/permission_model.hpp"
@@ -80,30 +81,6 @@ std::optional<ByteRange> parse_single_byte_range(std::string_view header, std::u
   return ByteRange{*first, last};
 }
 
-std::string_view asset_content_type(std::string_view path) {
-  const auto dot = path.rfind('.');
-  const auto slash = path.rfind('/');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-    return "application/octet-stream";
-  std::string extension(path.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  static const std::pair<std::string_view, std::string_view> types[] = {
-      {"png", "image/png"},        {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},
-      {"gif", "image/gif"},        {"webp", "image/webp"},      {"bmp", "image/bmp"},
-      {"svg", "image/svg+xml"},    {"avif", "image/avif"},      {"ico", "image/x-icon"},
-      {"mp4", "video/mp4"},        {"m4v", "video/mp4"},        {"webm", "video/webm"},
-      {"mov", "video/quicktime"},  {"mkv", "video/x-matroska"}, {"mp3", "audio/mpeg"},
-      {"wav", "audio/wav"},        {"ogg", "audio/ogg"},        {"oga", "audio/ogg"},
-      {"m4a", "audio/mp4"},        {"aac", "audio/aac"},        {"flac", "audio/flac"},
-      {"opus", "audio/ogg"},       {"json", "application/json"}, {"txt", "text/plain; charset=utf-8"},
-  };
-  for (const auto& [known, type] : types) {
-    if (known == extension) return type;
-  }
-  return "application/octet-stream";
-}
-
 AssetResponse serve_asset_request(const AssetRequest& request, const std::vector<std::string>& scope_patterns,
                                   const PathVariableResolver& variables) {
   if (request.method != "GET" && request.method != "HEAD") return plain(405, "Method Not Allowed");
@@ -127,7 +104,7 @@ AssetResponse serve_asset_request(const AssetRequest& request, const std::vector
   if (!file || !file->is_regular()) return plain(404, "Not Found");
   const std::uint64_t size = file->size();
 
-  AssetResponse response{200, std::string(asset_content_type(canonical->native())), {}, {}};
+  AssetResponse response{200, std::string(asset_mime_type(canonical->native())), {}, {}};
   response.headers.emplace_back("Accept-Ranges", "bytes");
   response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kAppOrigin));
   std::uint64_t offset = 0, length = size;

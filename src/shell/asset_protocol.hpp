@@ -44,7 +44,4 @@ struct ByteRange {
 };
 std::optional<ByteRange> parse_single_byte_range(std::string_view header, std::uint64_t size);
 
-// The Content-Type that the web view needs to show or play a file, from its extension.
-std::string_view asset_content_type(std::string_view path);
-
 }  // namespace tessaloom
