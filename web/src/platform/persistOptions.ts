@@ -7,6 +7,7 @@
 // overwritten before its original text has been copied under a backup key.
 import { createJSONStorage, type PersistStorage, type StorageValue } from "zustand/middleware";
 import { readItem, safeStateStorage, writeItem } from "./safeLocalStorage";
+import { isRecord } from "../core/isRecord";
 
 export function safeJsonStorage<S>(): PersistStorage<S> {
   // Only undefined when getting the storage throws, which the safe adapter never does.
@@ -21,9 +22,6 @@ export function pickKnown<T extends object>(stored: unknown, current: T, keys: r
   }
   return merged;
 }
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 
 /** What a store made of its stored `state`. */
 export interface StoredRead<S> {

@@ -2,6 +2,7 @@
 // import every model again. Lifetime is checked only when the page starts; every write stamps
 // all entries with the time of that write.
 import type { ModelConfig } from "./types";
+import { isRecord } from "../isRecord";
 
 export const DYNAMIC_CONFIG_STORAGE_KEY = "tessaloom:dynamic-model-configs:v7";
 export const DYNAMIC_CONFIG_LIFETIME_MS = 86_400_000;
@@ -45,9 +46,9 @@ export class DynamicConfigCache extends Map<string, ModelConfig> {
       const raw = this.storage.readItem(this.storageKey);
       if (raw === null) return;
       const stored: unknown = JSON.parse(raw);
-      if (!isObject(stored)) return;
+      if (!isRecord(stored)) return;
       for (const [key, entry] of Object.entries(stored)) {
-        if (!isObject(entry) || !isObject(entry.config) || typeof entry.ts !== "number") return;
+        if (!isRecord(entry) || !isRecord(entry.config) || typeof entry.ts !== "number") return;
         if (now - entry.ts < DYNAMIC_CONFIG_LIFETIME_MS) super.set(key, entry.config as unknown as ModelConfig);
       }
     } catch {
@@ -66,10 +67,6 @@ export class DynamicConfigCache extends Map<string, ModelConfig> {
       console.error("[models] could not store the imported configs:", e);
     }
   }
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 /** The page's one cache; the importers write through it. Given its storage and loaded at page start. */

@@ -1,5 +1,6 @@
 // Reading OpenAPI 3.0 documents as the model services publish them: schema
 // references, property types, and where a model's input and output schemas live.
+import { isRecord } from "../isRecord";
 
 export type Schema = Record<string, unknown>;
 export type SchemaFlavour = "fal" | "replicate";
@@ -16,9 +17,7 @@ const REF_PREFIX = "#/components/schemas/";
 /** Property names that would reach an object's prototype when used as a key later on. */
 const UNSAFE_KEYS = new Set(["__proto__", "constructor", "prototype"]);
 
-export function isSchema(value: unknown): value is Schema {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
+export const isSchema: (value: unknown) => value is Schema = isRecord;
 
 /** An own member of a parsed JSON object, never one inherited from its prototype. */
 export function member(value: unknown, key: string): unknown {

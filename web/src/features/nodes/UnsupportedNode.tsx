@@ -3,6 +3,7 @@
 import { Component, memo, useMemo, type ComponentType, type ReactNode } from "react";
 import { useInternalNode, type NodeProps } from "@xyflow/react";
 import type { WorkflowNode } from "../../core/graph";
+import { isRecord } from "../../core/isRecord";
 import { OutputHandle } from "./OutputHandle";
 import { NodeColors } from "./colors";
 import "./nodes.css";
@@ -41,13 +42,9 @@ class NodeErrorBoundary extends Component<{ id: string; type: string; children: 
   }
 }
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 /** Whether stored data has what a generation node's view reads before anything else. */
 export function hasDrawableModel(data: unknown): boolean {
-  if (!isObject(data) || !isObject(data.model)) return false;
+  if (!isRecord(data) || !isRecord(data.model)) return false;
   const model = data.model;
   if ("provider" in model) return typeof model.provider === "string" && typeof model.id === "string";
   return typeof model.owner === "string" && typeof model.name === "string";

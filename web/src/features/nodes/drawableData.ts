@@ -2,11 +2,10 @@
 // may hold members of the wrong type. Views draw a repaired copy (each unreadable member at its
 // default); the stored data itself stays as it was, so nothing of it is lost on the next save.
 import { initialNodeData, type GenerationNodeData, type GenerationNodeKind, type RunState } from "../../core/graph";
+import { isRecord } from "../../core/isRecord";
 
 const RUN_STATES: readonly RunState[] = ["idle", "running", "success", "error"];
 
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 const textOrNull = (value: unknown) => (typeof value === "string" ? value : null);
 
 /** The data as the view of `kind` draws it (the node's type decides the kind, not its data). */

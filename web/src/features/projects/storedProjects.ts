@@ -3,14 +3,12 @@
 // list (the stored text keeps it until a backup of that text has been made; see persistOptions).
 import { repairViewport, UNTITLED_WORKFLOW, type Project } from "../../core/graph";
 import type { StoredRead } from "../../platform";
+import { isRecord } from "../../core/isRecord";
 
 export interface ProjectsData {
   projects: Project[];
   activeProjectId: string | null;
 }
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 
 // The range a Date can hold; anything else cannot be shown as a time.
 const MAX_TIME = 8.64e15;

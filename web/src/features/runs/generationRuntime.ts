@@ -1,6 +1,7 @@
 // Between the generation nodes and the outside world: keeps the service client keyed, runs
 // endpoints, uploads local media, and saves every result. Made once per page by
 // createGenerationRuntime with everything it reaches outside itself, so nothing here is module state.
+import { fileNameOfPath } from "../../core/mediaFiles";
 import type { OutputType } from "../../core/models";
 import { readLocalFile, saveGenerationResult, type SaveGenerationRequest, type SaveGenerationResponse } from "../../platform";
 import type { GenerationRecord } from "../gallery";
@@ -78,8 +79,7 @@ export function createGenerationRuntime(deps: GenerationRuntimeDeps): Generation
     const cached = uploadCache.get(value);
     if (cached !== undefined) return cached;
     const bytes = await readFile(value);
-    const fileName = value.slice(Math.max(value.lastIndexOf("/"), value.lastIndexOf("\\")) + 1);
-    const url = await fal.storageUpload(bytes, fileName);
+    const url = await fal.storageUpload(bytes, fileNameOfPath(value));
     uploadCache.set(value, url);
     return url;
   }

@@ -26,6 +26,7 @@ import { textFromRunResult, textProgressForStatus } from "./textResult";
 import { collectUpstreamInputs, effectivePrompt, type UpstreamInputs } from "./upstreamInputs";
 import { extractVoiceId, isVoiceCloningModel } from "./voiceCapture";
 import { pulseEdgesFromNode } from "./edgePulse";
+import { isRecord } from "../../core/isRecord";
 
 export const EMPTY_WIRED_PROMPT = "Connected text node is empty";
 export const EMPTY_PROMPT = "Please enter a prompt";
@@ -150,9 +151,6 @@ function chooseEndpoint(
     }
   }
 }
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 
 /**
  * The node's data when it can run: a generation kind with a model. Stored data is outside

@@ -13,6 +13,7 @@ import {
   type OnKeyringWaiting,
   type StoredRead,
 } from "../../platform";
+import { isRecord } from "../../core/isRecord";
 
 export const SETTINGS_STORAGE_KEY = "tessaloom-settings";
 export const SETTINGS_VERSION = 0;
@@ -32,9 +33,6 @@ const LEGACY_KEY_MEMBERS = ["falApiKey", "replicateApiKey"] as const;
 
 /** Scales outside this range make the window unusable (at 50 it shows a corner of one control). */
 export const UI_SCALE_RANGE = { min: 0.5, max: 2 } as const;
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 
 /**
  * The stored settings member by member: a member outside its type or range is left out (so it

@@ -12,6 +12,7 @@ import {
   type SyntheticEvent,
 } from "react";
 import type { GenerationNodeData, NodeDataPatch } from "../../../core/graph";
+import { isRecord } from "../../../core/isRecord";
 import {
   findCuratedModel,
   modelCacheKey,
@@ -132,7 +133,7 @@ export function GenerationNodeFrame({
   const store = useWorkflowStore.getState;
   const setPrompt = (prompt: string) => {
     const stored = (store().nodes.find((n) => n.id === id)?.data as GenerationNodeData | undefined)?.inputs;
-    const inputs = typeof stored === "object" && stored !== null && !Array.isArray(stored) ? stored : {};
+    const inputs = isRecord(stored) ? stored : {};
     store().updateNode(id, { inputs: { ...inputs, prompt } });
   };
   const runOrStop = () => {

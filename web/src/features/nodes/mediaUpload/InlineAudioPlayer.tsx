@@ -2,7 +2,7 @@
 import { useRef, useState } from "react";
 import { Music, Pause, Play } from "lucide-react";
 import { useMediaServerUrlOfPath } from "../../media";
-import { fileNameOfPath } from "./mediaFileTypes";
+import { fileNameOfPath } from "../../../core/mediaFiles";
 
 export function InlineAudioPlayer({ absolutePath }: { absolutePath: string }) {
   const url = useMediaServerUrlOfPath(absolutePath);

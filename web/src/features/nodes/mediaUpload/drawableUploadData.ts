@@ -1,12 +1,11 @@
 // Stored Media Upload data is outside input: the view draws a copy with every unreadable member
 // at its default, and the stored data stays as it was.
 import { initialNodeData, type MediaUploadNodeData, type RunState } from "../../../core/graph";
+import { isRecord } from "../../../core/isRecord";
 
 const RUN_STATES: readonly RunState[] = ["idle", "running", "success", "error"];
 const KINDS = ["image", "video", "audio"] as const;
 
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 const text = (value: unknown, fallback: string) => (typeof value === "string" ? value : fallback);
 const textOrNull = (value: unknown) => (typeof value === "string" ? value : null);
 
