@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <latch>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -40,15 +42,30 @@ TEST(TaskPool, AJobThatThrowsLeavesThePoolWorking) {
   EXPECT_EQ(after.get_future().get(), 7);
 }
 
+// Polls until `holds` or five seconds have passed. The bound is far above the pools' idle
+// timeouts here; it only turns a hang into a failure that says what did not happen.
+template <class Condition>
+bool eventually(Condition holds) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
 TEST(TaskPool, IdleWorkersRetireAndNewWorkIsStillServed) {
   TaskPool pool("test", 8, 1ms);
   std::latch done(3);
   for (int i = 0; i < 3; ++i) pool.submit([&] { done.count_down(); });
   done.wait();
-  while (pool.thread_count() != 0) std::this_thread::sleep_for(1ms);
-  std::promise<void> again;
-  pool.submit([&] { again.set_value(); });
-  again.get_future().get();
+  ASSERT_TRUE(eventually([&] { return pool.thread_count() == 0; })) << "idle workers never retired";
+
+  // Shared with the job, which may still run after a failed check has ended the test.
+  auto again = std::make_shared<std::promise<void>>();
+  pool.submit([again] { again->set_value(); });
+  EXPECT_EQ(again->get_future().wait_for(5s), std::future_status::ready)
+      << "no worker took new work once the idle ones had retired";
 }
 
 TEST(TaskPool, BeyondTheThreadBoundJobsQueueAndAllRun) {
