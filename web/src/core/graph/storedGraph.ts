@@ -3,8 +3,8 @@
 import { timedId, type Graph } from "./edits";
 import { initialNodeData } from "./nodeData";
 import { DEFAULT_VIEWPORT, NODE_KINDS, type NodeKind, type Viewport, type WorkflowEdge, type WorkflowNode } from "./types";
+import { isRecord } from "../isRecord";
 
-const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null && !Array.isArray(value);
 const finite = (value: unknown): value is number => typeof value === "number" && Number.isFinite(value);
 
 /** A stored viewport member by member; a zoom that is not a positive number falls back to 1. */

@@ -29,13 +29,14 @@ import {
   type WorkflowEdge,
   type WorkflowNode,
 } from "../../core/graph";
+import { fileNameOfPath } from "../../core/mediaFiles";
 import { UndoHistory } from "../../core/history/undoHistory";
 import { resolveModelConfig, type ModelRef } from "../../core/models";
 import { findSavedGeneration, readGenerationPayload } from "../gallery";
 import { useProjectsStore, useWorkflowStore } from "../projects";
 import { AddNodeMenu } from "./AddNodeMenu";
 import { CanvasToolbar, FIT_PADDING, type CanvasTool } from "./CanvasToolbar";
-import { dropFileName, dropMediaKind, dropMimeType } from "./dropPayload";
+import { dropMediaKind, dropMimeType } from "./dropPayload";
 import { edgeChangeAction, nodeChangeAction } from "./editRules";
 import { GraphView } from "./GraphView";
 import { LeftRail } from "./LeftRail";
@@ -237,7 +238,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
         const media = {
           outputType: kind,
           path: saved.filePath,
-          fileName: dropFileName(saved.filePath),
+          fileName: fileNameOfPath(saved.filePath),
           mimeType: dropMimeType(saved.filePath, kind),
         };
         edit("dropSavedMedia", (doc) => ({ ...doc, ...addSavedMedia(doc, media, position, Date.now()).graph }));

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { initialNodeData, type NodeData } from "../../core/graph";
 import { menuCorner } from "./AddNodeMenu";
 import { readGenerationPayload } from "../gallery";
-import { dropFileName, dropMediaKind, dropMimeType } from "./dropPayload";
+import { dropMediaKind, dropMimeType } from "./dropPayload";
 import { edgeColor, sourceKindColor } from "./edgeColors";
 import { filterPalette } from "./palette";
 import { isKeyForPage, shortcutFor, type KeyPress } from "./shortcuts";
@@ -63,10 +63,7 @@ describe("drop payload", () => {
     expect(dropMimeType(path, kind)).toBe(mime);
   });
 
-  it("names the file and the media kind", () => {
-    expect(dropFileName("/a/b/c.png")).toBe("c.png");
-    expect(dropFileName("C:\\a\\b.mov")).toBe("b.mov");
-    expect(dropFileName("plain")).toBe("plain");
+  it("names the media kind", () => {
     expect([dropMediaKind("video"), dropMediaKind("audio"), dropMediaKind("image"), dropMediaKind("other")]).toEqual([
       "video",
       "audio",

@@ -1,4 +1,4 @@
-// What a gallery drop on the canvas becomes: the node's media kind, file name and MIME type. The
+// What a gallery drop on the canvas becomes: the node's media kind and MIME type. The
 // drop's payload itself is the gallery's to read (readGenerationPayload in features/gallery).
 import { savedGenerationMimeType } from "../../core/mediaFiles";
 
@@ -6,8 +6,6 @@ export type DropMediaKind = "image" | "video" | "audio";
 
 export const dropMediaKind = (mediaType: string): DropMediaKind =>
   mediaType === "video" ? "video" : mediaType === "audio" ? "audio" : "image";
-
-export const dropFileName = (filePath: string) => filePath.slice(Math.max(filePath.lastIndexOf("/"), filePath.lastIndexOf("\\")) + 1);
 
 export function dropMimeType(filePath: string, kind: DropMediaKind): string {
   const dot = filePath.lastIndexOf(".");
