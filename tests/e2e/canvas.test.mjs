@@ -124,8 +124,7 @@ describe("the canvas", () => {
     const start = await grip(page, "ImageNode-1");
     await page.drag(start, { x: start.x + 120, y: start.y + 90 });
     const moved = (await drawn(page)).nodes.find((n) => n.id === "ImageNode-1");
-    // The canvas starts a drag on the first move past its threshold, so the node trails by one step.
-    assert.ok(moved.x - before.x >= 100 && moved.y - before.y >= 75, JSON.stringify({ before, moved }));
+    assert.ok(Math.abs(moved.x - before.x - 120) <= 1 && Math.abs(moved.y - before.y - 90) <= 1, JSON.stringify({ before, moved }));
     await page.press("z", { modifiers: ["Control"] });
     const undone = await waitFor(async () => {
       const n = (await drawn(page)).nodes.find((x) => x.id === "ImageNode-1");
@@ -135,6 +134,25 @@ describe("the canvas", () => {
     await page.press("y", { modifiers: ["Control"] });
     await waitFor(async () => (await drawn(page)).nodes.find((x) => x.id === "ImageNode-1").x === moved.x, { what: "redo" });
   });
+
+  for (const step of [2, 10, 30]) {
+    test(`a node follows the pointer in steps of ${step} px after a 1 px pick-up, and Ctrl+Z puts it back`, async () => {
+      const before = (await stored(page)).state.projects.find((p) => p.id === P1).nodes.find((n) => n.id === "ImageNode-1").position;
+      const start = await grip(page, "ImageNode-1");
+      const pickUp = { x: start.x + 1, y: start.y };
+      const steps = Array.from({ length: 8 }, (_, i) => ({ x: pickUp.x + step * (i + 1), y: pickUp.y + Math.round(step * 0.6) * (i + 1) }));
+      await page.dragThrough(start, [pickUp, ...steps]);
+      const last = steps.at(-1);
+      const { zoom } = (await stored(page)).state.projects.find((p) => p.id === P1).viewport;
+      const expected = { x: before.x + (last.x - pickUp.x) / zoom, y: before.y + (last.y - pickUp.y) / zoom };
+      const saved = await savedProject(page, P1, (p) => p.nodes[0].position.x !== before.x, "the moved node");
+      const moved = saved.nodes.find((n) => n.id === "ImageNode-1").position;
+      assert.ok(Math.abs(moved.x - expected.x) <= 1 && Math.abs(moved.y - expected.y) <= 1, JSON.stringify({ before, moved, expected }));
+      await page.press("z", { modifiers: ["Control"] });
+      const undone = await savedProject(page, P1, (p) => p.nodes[0].position.x === before.x, "the node back in place");
+      assert.deepEqual(undone.nodes.find((n) => n.id === "ImageNode-1").position, before);
+    });
+  }
 
   test("the minimap keeps the graph as it was while a node is dragged and follows it on release", async () => {
     const minimap = () => page.execute(`return [...document.querySelectorAll(".canvas-minimap-nodes")].map((p) => p.getAttribute("d")).join("")`);

@@ -37,6 +37,7 @@
 //   doubleClick(target, opts), rightClick(target, opts), hover(target)
 //   drag(from, to, { modifiers, steps, durationMs, button, pointerType })  press, move in steps,
 //                                 release; pointerType "touch" drags with a finger
+//   dragThrough(from, points, { stepMs })   press, one pointer move to each point, release
 //   dragWithSystemPointer(from, to, { steps, stepMs })   HTML drag and drop, with the X pointer
 //   wheel(target, { deltaX, deltaY, modifiers })   a WheelEvent at the point (see its note)
 //   press(key, { modifiers })     one key ("Enter", "Escape", "a", "F8", ...) to the focused element
@@ -430,6 +431,13 @@ export class Page {
       pointerType,
       pointer: [Page.#move(start), { type: "pointerDown", button }, { type: "pause", duration: 50 }, ...moves, { type: "pointerUp", button }],
     });
+  }
+
+  /** Press at `from`, then one pointer move to each point in turn (`stepMs` apart), then release. */
+  async dragThrough(from, points, { stepMs = 16, button = 0 } = {}) {
+    const start = await this.point(from);
+    const moves = points.flatMap((p) => [Page.#move(p), { type: "pause", duration: stepMs }]);
+    await this.#perform({ pointer: [Page.#move(start), { type: "pointerDown", button }, { type: "pause", duration: 50 }, ...moves, { type: "pointerUp", button }] });
   }
 
   /**

@@ -33,6 +33,11 @@ export interface GraphViewProps {
   onConnect(connection: Connection): void;
   onConnectEnd(event: MouseEvent | TouchEvent, state: FinalConnectionState): void;
   onMoveEnd(event: unknown, viewport: FlowViewport): void;
+  /** The event that started or ended a drag of nodes (a mouse or touch event). */
+  onNodeDragStart(event: unknown): void;
+  onSelectionDragStart(event: unknown): void;
+  onNodeDragStop(): void;
+  onSelectionDragStop(): void;
   defaultViewport: FlowViewport;
   panMode: boolean;
 }

@@ -37,6 +37,7 @@ import { useProjectsStore, useWorkflowStore } from "../projects";
 import { AddNodeMenu } from "./AddNodeMenu";
 import { CanvasToolbar, FIT_PADDING, type CanvasTool } from "./CanvasToolbar";
 import { dropMediaKind, dropMimeType } from "./dropPayload";
+import { dragCatchUp, withCatchUp, type Point } from "./dragCatchUp";
 import { edgeChangeAction, nodeChangeAction } from "./editRules";
 import { GraphView } from "./GraphView";
 import { LeftRail } from "./LeftRail";
@@ -108,10 +109,27 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
     [history, edit],
   );
 
+  // A node drag's catch-up (see dragCatchUp.ts): the press is recorded before the canvas sees it.
+  const press = useRef<Point>({ x: 0, y: 0 });
+  const catchUp = useRef<Point>({ x: 0, y: 0 });
+  useEffect(() => {
+    const element = wrapper.current;
+    if (!element) return;
+    const onPress = (event: PointerEvent) => (press.current = { x: event.clientX, y: event.clientY });
+    element.addEventListener("pointerdown", onPress, true);
+    return () => element.removeEventListener("pointerdown", onPress, true);
+  }, []);
+  const onDragStart = useCallback(
+    (event: unknown) => (catchUp.current = dragCatchUp(press.current, pointOf(event as MouseEvent | TouchEvent), flow.getZoom())),
+    [flow],
+  );
+  const onDragStop = useCallback(() => (catchUp.current = { x: 0, y: 0 }), []);
+
   // Node and edge changes from the canvas.
   const dragging = useRef(false);
   const onNodesChange = useCallback(
-    (changes: NodeChange<WorkflowNode>[]) => {
+    (reported: NodeChange<WorkflowNode>[]) => {
+      const changes = withCatchUp(reported, catchUp.current);
       const action = nodeChangeAction(changes, dragging.current);
       for (const c of changes) {
         if (c.type === "position" && c.dragging !== undefined) dragging.current = c.dragging;
@@ -306,6 +324,10 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
             onConnect={onConnect}
             onConnectEnd={onConnectEnd}
             onMoveEnd={onMoveEnd}
+            onNodeDragStart={onDragStart}
+            onSelectionDragStart={onDragStart}
+            onNodeDragStop={onDragStop}
+            onSelectionDragStop={onDragStop}
             defaultViewport={viewport}
             panMode={panMode}
           />
