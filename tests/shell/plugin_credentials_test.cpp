@@ -75,11 +75,17 @@ TEST(CredentialsPlugin, RefusesBadArgumentsAndPassesStoreFailuresOn) {
   const auto plugin = shell::make_credentials_plugin(store);
   for (const Json& args : {Json::object(), Json{{"provider", "openai"}}, Json{{"provider", "FAL"}}, Json{{"provider", 1}}})
     EXPECT_EQ(run(plugin, "get", args).kind, PluginReply::Kind::failure) << args.dump();
-  for (const Json& key : {Json(""), Json(42), Json()}) {
+  // Control characters (a NUL would cut the key short for some readers) and sizes no service
+  // hands out are refused before the keyring sees them.
+  for (const Json& key : {Json(""), Json(42), Json(), Json(std::string("fal\0tail", 8)), Json("fal-key\n"),
+                          Json("fal\x7f"), Json(std::string(4097, 'k')), Json(std::string(8 << 20, 'k'))}) {
     const auto reply = run(plugin, "set", {{"provider", "fal"}, {"key", key}});
-    EXPECT_EQ(reply.kind, PluginReply::Kind::failure) << key.dump();
+    EXPECT_EQ(reply.kind, PluginReply::Kind::failure) << key.dump().substr(0, 40);
   }
   EXPECT_TRUE(store->keys.empty());
+  EXPECT_EQ(run(plugin, "set", {{"provider", "fal"}, {"key", std::string(4096, 'k')}}).kind, PluginReply::Kind::json);
+  EXPECT_EQ(run(plugin, "set", {{"provider", "fal"}, {"key", "fal-é-key"}}).kind, PluginReply::Kind::json);
+  store->keys.clear();
 
   store->broken = true;
   const auto failed = run(plugin, "set", {{"provider", "fal"}, {"key", "secret-value"}});
@@ -148,6 +154,31 @@ TEST(CredentialsSecretService, KeysLiveOnlyInTheKeyring) {
   EXPECT_EQ(run(plugin, "get", {{"provider", "replicate"}}).body, "\"r8_other\"");
 }
 
+// Many calls at once (a page that saves and clears in quick turns): each one succeeds, and a
+// delete that finds its item already gone counts as done.
+TEST(CredentialsSecretService, ConcurrentCallsAllSucceed) {
+  if (secret_service_mode() != "keyring") GTEST_SKIP() << "runs under secret_service_env.sh keyring";
+  const auto plugin = shell::make_credentials_plugin();
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::future<PluginReply>> replies;
+    for (int i = 0; i < 100; ++i) {
+      // Sets and deletes of one item interleave, so deletes race each other and the sets.
+      Json args = {{"provider", i % 4 < 2 ? "fal" : "replicate"}};
+      const char* command = i % 2 == 0 ? "set" : "delete";
+      if (i % 2 == 0) args["key"] = "key-" + std::to_string(i);
+      replies.push_back(std::async(std::launch::async, [&plugin, command, args] { return run(plugin, command, args); }));
+    }
+    int failures = 0;
+    std::string first_failure;
+    for (auto& reply : replies) {
+      const auto answer = reply.get();
+      if (answer.kind == PluginReply::Kind::failure && failures++ == 0) first_failure = answer.body;
+    }
+    EXPECT_EQ(failures, 0) << first_failure;
+  }
+  EXPECT_EQ(run(plugin, "get", {{"provider", "fal"}}).kind, PluginReply::Kind::json);
+}
+
 TEST(CredentialsSecretService, WithoutAServiceEveryCallFailsClearly) {
   if (secret_service_mode() != "none") GTEST_SKIP() << "runs under secret_service_env.sh none";
   const auto plugin = shell::make_credentials_plugin();
@@ -190,6 +221,11 @@ TEST(CredentialsSecretService, AServiceThatNeverAnswersFailsWithinSeconds) {
   if (secret_service_mode() != "silent") GTEST_SKIP() << "runs under secret_service_env.sh silent";
   // The bound is five seconds; libsecret alone would wait 25 seconds on each call.
   expect_every_call_fails("it did not answer within 5 seconds", std::chrono::seconds(8));
+}
+
+TEST(CredentialsSecretService, ABusThatNeverSpeaksFailsWithinSeconds) {
+  if (secret_service_mode() != "mutebus") GTEST_SKIP() << "runs under secret_service_env.sh mutebus";
+  expect_every_call_fails("the session bus did not answer within 5 seconds", std::chrono::seconds(8));
 }
 
 TEST(CredentialsSecretService, WaitsForTheKeyringsQuestionAndSaysSo) {

@@ -3,6 +3,7 @@
 #   keyring  with GNOME Keyring serving the Secret Service, its login keyring unlocked by a test password
 #   none     with no Secret Service at all (a bus that activates nothing)
 #   nobus    with no session bus at all
+#   mutebus  with a session bus address whose socket accepts connections and never speaks
 #   silent   with a service that owns the Secret Service's name and never answers
 #   prompting  with a stand-in service whose first store asks the user (secret_service_fake.py);
 #            the prompt is answered once the file $TESSALOOM_TEST_PROMPT_ANSWER exists
@@ -48,8 +49,26 @@ CONF
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/no-bus-here TESSALOOM_TEST_SECRET_SERVICE=nobus
     exec "$@"
     ;;
+  mutebus)
+    coproc mute {
+      exec /usr/bin/python3 -c '
+import socket, sys
+listener = socket.socket(socket.AF_UNIX)
+listener.bind(sys.argv[1])
+listener.listen(64)
+print("ready", flush=True)
+held = []
+while True:
+    held.append(listener.accept()[0])' "$tmp/mute-bus"
+    }
+    read -r ready <&"${mute[0]}" && [ "$ready" = ready ] || { echo "the mute bus did not start" >&2; exit 1; }
+    status=0
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/mute-bus TESSALOOM_TEST_SECRET_SERVICE=mutebus "$@" || status=$?
+    kill "$mute_PID"
+    exit $status
+    ;;
   *)
-    echo "usage: $0 keyring|none|nobus|silent|prompting program [arguments]" >&2
+    echo "usage: $0 keyring|none|nobus|mutebus|silent|prompting program [arguments]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,11 @@
 #include <gio/gio.h>
 #include <libsecret/secret.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "shell/gtk/g_owned.hpp"
 #include "shell/plugins/credentials/credential_store.hpp"
 #include "shell/plugins/credentials/credentials_plugin.hpp"
@@ -38,20 +43,50 @@ Failure unavailable(const std::string& what, const GErrorPtr& error) {
   return unavailable(what, error ? error->message : "unknown error");
 }
 
+// The session bus, with a bound: a bus that accepts the connection and never speaks would hold
+// g_bus_get_sync for ever. Cancelled after the probe's time, the connection is not kept, so a
+// later call tries afresh.
+GObjectRef<GDBusConnection> session_bus_within(int timeout_ms, GErrorPtr& error) {
+  auto cancellable = GObjectRef<GCancellable>::adopt(g_cancellable_new());
+  std::mutex mutex;
+  std::condition_variable done_changed;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!done_changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return done; }))
+      g_cancellable_cancel(cancellable.get());
+  });
+  auto bus = GObjectRef<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable.get(), out(error)));
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  done_changed.notify_all();
+  watchdog.join();
+  return bus;
+}
+
+std::string did_not_answer_within(int timeout_ms) {
+  return "did not answer within " + std::to_string(timeout_ms / 1000) + " seconds";
+}
+
 // Asks the service for its collections on the session bus, with a bound: libsecret's own calls
 // would wait 25 seconds for a service that owns the name but never replies. A missing bus fails
 // at once. The answer itself is not needed.
 std::optional<std::string> secret_service_silence() {
   GErrorPtr error;
-  auto bus = GObjectRef<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out(error)));
-  if (!bus) return "there is no session bus (" + std::string(error ? error->message : "unknown error") + ")";
+  auto bus = session_bus_within(kProbeTimeoutMs, error);
+  if (!bus) {
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
+      return "the session bus " + did_not_answer_within(kProbeTimeoutMs);
+    return "there is no session bus (" + std::string(error ? error->message : "unknown error") + ")";
+  }
   VariantPtr reply(g_dbus_connection_call_sync(
       bus.get(), "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.DBus.Properties", "Get",
       g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), G_VARIANT_TYPE("(v)"),
       G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs, nullptr, out(error)));
   if (reply) return std::nullopt;
-  if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
-    return "it did not answer within " + std::to_string(kProbeTimeoutMs / 1000) + " seconds";
+  if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return "it " + did_not_answer_within(kProbeTimeoutMs);
   return std::string(error ? error->message : "unknown error");
 }
 
@@ -145,11 +180,22 @@ Result<GObjectRef<SecretService>> open_service(const std::string& what, const Wa
   return service;
 }
 
-// What a failed call says: the user's own "no" to the keyring's question is no missing service.
+// What a failed call says once the service has answered: the user's own "no" to the keyring's
+// question, or the service's refusal; never a missing service.
 Failure failed(const std::string& what, SecretService* service, const GErrorPtr& error) {
   if (user_was_asked(service))
     return Failure{"The system keyring's question was cancelled, so " + what + ". Nothing was stored in its place."};
-  return unavailable(what, error);
+  return Failure{"The system's secure credential storage (Secret Service) refused the request, so " + what +
+                 ". Nothing was stored in its place. Cause: " + (error ? error->message : "unknown error")};
+}
+
+// An item that another program removed between the search and the delete: it is gone, which is
+// what a delete asks for.
+bool item_was_already_gone(const GErrorPtr& error) {
+  return g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+         g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT) ||
+         g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE) ||
+         g_error_matches(error.get(), SECRET_ERROR, SECRET_ERROR_NO_SUCH_OBJECT);
 }
 
 AttributesPtr attributes_of(const std::string& provider) {
@@ -193,6 +239,7 @@ class SecretServiceStore final : public CredentialStore {
     GErrorPtr error;
     const gboolean cleared =
         secret_service_clear_sync(service->get(), api_key_schema(), attributes_of(provider).get(), nullptr, out(error));
+    if (error && item_was_already_gone(error)) return success();
     if (error || (!cleared && user_was_asked(service->get()))) return failed(what, service->get(), error);
     return success();
   }
