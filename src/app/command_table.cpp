@@ -1,6 +1,7 @@
 #include "app/command_table.hpp"
 
 #include "app/upload_source.hpp"
+#include "commands/caller_output_folder.hpp"
 #include "commands/copy_image_to_clipboard.hpp"
 #include "commands/media_upload_commands.hpp"
 #include "commands/replicate_commands.hpp"
@@ -57,6 +58,7 @@ CommandTable make_command_table() {
       record_command<SaveOutputRequest>("save_output_to_disk", save_output_to_disk),
       record_command<DownloadAndSaveRequest>("download_and_save_output", download_and_save_output),
       record_command<SaveGenerationRequest>("save_generation_result", save_generation_result),
+      record_command<OutputFolderRequest>("check_output_folder", check_output_folder),
       string_command("copy_image_to_clipboard", "filePath", copy_image_to_clipboard),
       CommandRow{"get_media_server_port", CommandMode::immediate, answer_media_server_port},
   };

@@ -45,7 +45,7 @@ class CommandTable {
   std::vector<CommandRow> rows_;
 };
 
-// The back end's fifteen commands.
+// The back end's commands.
 const CommandTable& command_table();
 
 // Answers: a reply text, or a failure travelling as a JSON string.

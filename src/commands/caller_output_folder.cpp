@@ -13,7 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kPlace = "the folder must be an absolute path inside the home or Documents folder";
+constexpr std::string_view kPlace =
+    "the folder must be an absolute path inside the home or Documents folder, with no hidden folder in it";
 
 constexpr std::array<std::string_view, 23> kSavedExtensions{
     "png", "jpg",  "jpeg", "gif", "webp", "bmp", "avif",  // images
@@ -77,6 +78,12 @@ Result<fs::path> caller_output_folder(std::string_view output_dir) {
     return Failure{std::string(kPlace)};
   }
   return folder;
+}
+
+Status check_output_folder(const OutputFolderRequest& req) {
+  auto folder = caller_output_folder(req.output_dir);
+  if (!folder) return folder.failure();
+  return success();
 }
 
 bool is_saved_output_extension(std::string_view extension) {

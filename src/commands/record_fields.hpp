@@ -106,12 +106,24 @@ Result<R> decode_object(const Json& object) {
   return record;
 }
 
+// The elements an array form must hold: every field, unless the record lets fields that were
+// added later be left off at the end (older callers send the shorter form).
+template <class R>
+constexpr std::size_t required_elements() {
+  if constexpr (requires { R::required_array_elements; }) {
+    return R::required_array_elements;
+  } else {
+    return R::fields().size();
+  }
+}
+
 // Every field is positional and required; a wrong element is reported before a long count.
 template <class R>
 Result<R> decode_array(const Json& array) {
   constexpr auto fields = R::fields();
   R record{};
   for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (array.size() == i && i >= required_elements<R>()) break;
     if (array.size() == i) {
       return invalid_length(i, shape_text<R>() + " with " + std::to_string(fields.size()) +
                                    (fields.size() == 1 ? " element" : " elements"));

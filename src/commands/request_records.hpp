@@ -178,6 +178,16 @@ struct DownloadAndSaveRequest {
   }
 };
 
+struct OutputFolderRequest {
+  std::string output_dir;
+
+  static constexpr std::string_view record_name = "OutputFolderRequest";
+  static constexpr auto fields() {
+    using R = OutputFolderRequest;
+    return record_fields(field<&R::output_dir>("output_dir"));
+  }
+};
+
 struct GenerationMetadata {
   std::string prompt;
   std::string model_id;
@@ -197,12 +207,17 @@ struct GenerationMetadata {
 struct SaveGenerationRequest {
   std::string output_url;
   GenerationMetadata metadata;
+  // The folder the user chose for results (its day folder receives the file); none: the
+  // default day folder under Documents.
+  std::optional<std::string> output_dir;
 
   static constexpr std::string_view record_name = "SaveGenerationRequest";
+  static constexpr std::size_t required_array_elements = 2;
   static constexpr auto fields() {
     using R = SaveGenerationRequest;
     return record_fields(field<&R::output_url>("output_url"),
-                         field<&R::metadata>("metadata"));
+                         field<&R::metadata>("metadata"),
+                         field<&R::output_dir>("output_dir"));
   }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Saving a finished generation into the day's outputs folder.
+// Saving a finished generation into the day folder of the outputs folder, or of the folder the
+// user chose for results.
 
 #include "commands/reply_records.hpp"
 #include "commands/request_records.hpp"

@@ -31,6 +31,11 @@ MediaResponse file_response(std::string_view type, OpenedMediaFile file, const B
   return response;
 }
 
+bool is_not_found(const MediaFileOutcome& outcome) {
+  const auto* error = std::get_if<MediaFileError>(&outcome);
+  return error != nullptr && *error == MediaFileError::NotFound;
+}
+
 }  // namespace
 
 MediaResponse media_text_response(unsigned status, std::string text) {
@@ -42,11 +47,17 @@ MediaResponse media_text_response(unsigned status, std::string text) {
 }
 
 MediaResponse handle_media_request(const MediaRequest& request,
-                                   const Result<std::filesystem::path>& documents_root) {
-  if (!documents_root) return media_text_response(404, kMediaNotFound);
-
+                                   const Result<std::filesystem::path>& documents_root,
+                                   const OutputFolderLookup& output_folders) {
   std::string path = media_path_from_target(request.target);
-  MediaFileOutcome outcome = open_media_file(path, *documents_root);
+  MediaFileOutcome outcome = MediaFileError::NotFound;
+  if (documents_root) outcome = open_media_file(path, *documents_root);
+  if (is_not_found(outcome) && output_folders) {
+    for (const auto& folder : output_folders()) {
+      outcome = open_media_file(path, folder);
+      if (!is_not_found(outcome)) break;
+    }
+  }
   if (auto* error = std::get_if<MediaFileError>(&outcome)) {
     switch (*error) {
       case MediaFileError::NotFound: return media_text_response(404, kMediaNotFound);

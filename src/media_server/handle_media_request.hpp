@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,10 +43,15 @@ struct MediaResponse {
   std::uint64_t content_length() const { return file ? file->length : text.size(); }
 };
 
+// The folders of results saved outside the documents root (the day folders of a folder the
+// user chose), asked only for a file that is not inside the root.
+using OutputFolderLookup = std::function<std::vector<std::filesystem::path>()>;
+
 // documents_root is the served folder as looked up for this request (a failure means the
-// system reports no Documents folder, and everything is "Not found").
+// system reports no Documents folder: only the output folders are then served).
 MediaResponse handle_media_request(const MediaRequest& request,
-                                   const Result<std::filesystem::path>& documents_root);
+                                   const Result<std::filesystem::path>& documents_root,
+                                   const OutputFolderLookup& output_folders = {});
 
 // A plain-text answer, as used for failures.
 MediaResponse media_text_response(unsigned status, std::string text);

@@ -151,7 +151,7 @@ void serve_media_connection(int fd, const MediaServerOptions& options, std::uint
       response = media_text_response(405, "Method not allowed");
       response.headers.emplace_back("Allow", "GET, HEAD");
     } else {
-      response = handle_media_request(media_request_from(request), options.documents_root());
+      response = handle_media_request(media_request_from(request), options.documents_root(), options.output_folders);
     }
     if (!send_response(stream, response, request.version(), keep_alive, head)) return;
     if (!keep_alive) {

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "common/app_folders.hpp"
+#include "common/output_folders.hpp"
 #include "media_server/media_connection.hpp"
 #include "media_server/unique_fd.hpp"
 
@@ -223,6 +224,7 @@ MediaServer::MediaServer(std::shared_ptr<MediaServerState> state) : state_(std::
 
 Result<std::unique_ptr<MediaServer>> MediaServer::start(MediaServerOptions options) {
   if (!options.documents_root) options.documents_root = [] { return app_documents_dir(); };
+  if (!options.output_folders) options.output_folders = [] { return remembered_output_folders(); };
   auto listener = bind_loopback(options.port);
   if (!listener) return listener.failure();
   auto port = bound_port(listener->get());

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "common/result.hpp"
 
@@ -20,6 +21,8 @@ inline constexpr const char* kMediaServerStartFailure = "Failed to start media f
 struct MediaServerOptions {
   // The served folder, looked up again for every request; app_documents_dir when unset.
   std::function<Result<std::filesystem::path>()> documents_root;
+  // Folders of results saved elsewhere, served as well; the remembered output folders when unset.
+  std::function<std::vector<std::filesystem::path>()> output_folders;
   // How long a connection may take to deliver its next complete request header.
   std::chrono::milliseconds request_timeout{15000};
   // How long a connection may wait for the first byte of its next request before it is closed

@@ -82,7 +82,7 @@ std::optional<ByteRange> parse_single_byte_range(std::string_view header, std::u
 }
 
 AssetResponse serve_asset_request(const AssetRequest& request, const std::vector<std::string>& scope_patterns,
-                                  const PathVariableResolver& variables) {
+                                  const PathVariableResolver& variables, const ExtraFolderCheck& extra_folder) {
   if (request.method != "GET" && request.method != "HEAD") return plain(405, "Method Not Allowed");
   std::string_view uri = request.uri;
   if (!uri.starts_with(kAssetOrigin) || uri.size() == kAssetOrigin.size() || uri[kAssetOrigin.size()] != '/')
@@ -98,7 +98,8 @@ AssetResponse serve_asset_request(const AssetRequest& request, const std::vector
   if (!canonical) return plain(404, "Not Found");
   Scope scope;
   for (const auto& pattern : scope_patterns) scope.allow.push_back(Json{{"path", pattern}});
-  if (!path_scope_allows(scope, *canonical, variables)) return plain(403, "Forbidden");
+  if (!path_scope_allows(scope, *canonical, variables) && !(extra_folder && extra_folder(*canonical)))
+    return plain(403, "Forbidden");
 
   auto file = CheckedFile::open(*canonical);
   if (!file || !file->is_regular()) return plain(404, "Not Found");

@@ -1,5 +1,7 @@
 // The local-file protocol as the shell's scheme handler: the request's URI, method and Range
-// header go to serve_asset_request with the configuration's asset scope.
+// header go to serve_asset_request with the configuration's asset scope and the folders of
+// results saved outside it.
+#include "common/output_folders.hpp"
 #include "shell/app_context.hpp"
 #include "shell/asset_protocol.hpp"
 #include "shell/permissions/path_variables.hpp"
@@ -14,7 +16,7 @@ SchemeHandler make_asset_protocol_handler(const AppContext& context) {
     AssetRequest asset{request.uri, request.method, std::nullopt};
     for (const auto& [name, value] : request.headers)
       if (strcasecmp(name.c_str(), "Range") == 0) asset.range = value;
-    AssetResponse response = serve_asset_request(asset, patterns, &system_path_variable);
+    AssetResponse response = serve_asset_request(asset, patterns, &system_path_variable, &in_remembered_output_folder);
     return SchemeResponse{response.status, std::move(response.content_type),
                           std::move(response.body), std::move(response.headers)};
   };

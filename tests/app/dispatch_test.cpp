@@ -28,6 +28,7 @@ constexpr const char* kAllNames[] = {
     "media_upload_begin",          "media_upload_append_chunk", "media_upload_finish",
     "media_upload_copy_from_path", "save_output_to_disk",      "download_and_save_output",
     "save_generation_result",      "copy_image_to_clipboard",  "get_media_server_port",
+    "check_output_folder",
 };
 
 // Collects the one answer of a call, from whichever thread gives it.

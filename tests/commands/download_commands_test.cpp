@@ -6,6 +6,7 @@
 
 #include "commands/folders.hpp"
 #include "commands/save_generation_result.hpp"
+#include "common/output_folders.hpp"
 #include "commands/save_output_commands.hpp"
 #include "common/platform/system.hpp"
 #include "support/raw_http_server.hpp"
@@ -159,6 +160,40 @@ TEST_F(Downloads, GenerationFolderFailures) {
   temp_.remove_home();
   EXPECT_EQ(save(url("/a.png"), "image").error(), "Could not find documents directory");
   EXPECT_TRUE(server_.requests().empty()) << "nothing is fetched without a folder";
+}
+
+TEST_F(Downloads, GenerationGoesToTheChosenFoldersDayFolder) {
+  const fs::path day = temp_.home() / "Renders" / day_stamp(fixed_local_time());
+  auto chosen = save_generation_result({url("/a.png"), {"p", "m", "{}", "image"}, "~/Renders"});
+  ASSERT_TRUE(chosen.ok()) << chosen.error();
+  EXPECT_EQ(chosen->file_path, (day / chosen->file_name).string());
+  EXPECT_EQ(read_file(chosen->file_path), "media of /a.png");
+  auto text = save_generation_result({"words", {"p", "m", "{}", "text"}, (temp_.home() / "Renders").string()});
+  ASSERT_TRUE(text.ok()) << text.error();
+  EXPECT_EQ(fs::path(text->file_path).parent_path(), day);
+  EXPECT_FALSE(fs::exists(temp_.outputs())) << "the default folder is left alone";
+  // Remembered once, so the window can show what lies there.
+  EXPECT_EQ(remembered_output_folders(), std::vector<fs::path>{fs::canonical(day)});
+
+  auto back = save(url("/b.png"), "image");
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(fs::path(back->file_path).parent_path(), day_folder());
+  EXPECT_EQ(remembered_output_folders().size(), 1u);
+}
+
+TEST_F(Downloads, GenerationRefusesChosenFoldersOutsideHomeOrHidden) {
+  const std::string home = temp_.home().string();
+  for (const std::string& folder : std::vector<std::string>{"Renders", "", "~/.cache/renders", "/tmp", home + "/a/../.config",
+                                   (temp_.root() / "outside").string()}) {
+    auto saved = save_generation_result({url("/a.png"), {"p", "m", "{}", "image"}, folder});
+    EXPECT_EQ(saved.error(),
+              "Failed to create output directory: the folder must be an absolute path inside the home or "
+              "Documents folder, with no hidden folder in it")
+        << folder;
+  }
+  EXPECT_TRUE(server_.requests().empty()) << "nothing is fetched for a refused folder";
+  EXPECT_EQ(list_folder(temp_.home()), std::vector<std::string>{}) << "nothing is created";
+  EXPECT_TRUE(remembered_output_folders().empty());
 }
 
 TEST_F(Downloads, OutputDownloadMainPathAndNames) {

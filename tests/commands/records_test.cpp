@@ -145,6 +145,17 @@ TEST(DecodeRecord, NestedMetadataInEitherForm) {
   EXPECT_EQ(mixed.metadata.workflow_snapshot, R"({"nodes":[]})");
 }
 
+TEST(DecodeRecord, GenerationFolderMayBeLeftOffInEitherForm) {
+  EXPECT_EQ(decode_ok<SaveGenerationRequest>(R"(["u",["p","m","w","t"]])").output_dir, std::nullopt);
+  EXPECT_EQ(decode_ok<SaveGenerationRequest>(R"(["u",["p","m","w","t"],"/out"])").output_dir, "/out");
+  EXPECT_EQ(decode_ok<SaveGenerationRequest>(R"(["u",["p","m","w","t"],null])").output_dir, std::nullopt);
+  EXPECT_EQ(decode_ok<SaveGenerationRequest>(R"({"output_url":"u","metadata":["p","m","w","t"],"output_dir":"~/x"})")
+                .output_dir,
+            "~/x");
+  EXPECT_FALSE(decode_record<SaveGenerationRequest>(parse_json_strict(R"(["u",["p","m","w","t"],"/o",1])").value()).ok());
+  EXPECT_FALSE(decode_record<SaveGenerationRequest>(parse_json_strict(R"(["u"])").value()).ok());
+}
+
 TEST(DecodeRecord, TextsAreCopiedByteForByte) {
   for (std::string text : {"", " padded ", "Ünïcødé", "日本語のテキスト", "emoji 😀👍🏽", "tab\tand\nnewline"}) {
     EXPECT_EQ(decode_ok<FinishMediaUploadRequest>(write_json(Json{{"file_key", text}})).file_key, text);

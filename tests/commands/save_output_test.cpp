@@ -123,7 +123,7 @@ TEST_F(SaveOutput, RefusesFoldersOutsideHomeOrDocumentsOrHidden) {
     auto saved = save_output_to_disk({"n", "png", "QQ==", folder});
     EXPECT_EQ(saved.error(),
               "Failed to create output directory: the folder must be an absolute path inside the home or "
-              "Documents folder")
+              "Documents folder, with no hidden folder in it")
         << folder;
   }
   EXPECT_EQ(list_folder(temp_.home()), (std::vector<std::string>{".config", "link-config", "link-out"}));

@@ -89,6 +89,27 @@ TEST_F(MediaContainmentTest, NoDocumentsFolderMeansNotFound) {
   EXPECT_EQ(answer.body, "Not found");
 }
 
+TEST_F(MediaContainmentTest, ResultsInAChosenOutputFolderAreServedToo) {
+  const auto day = temp_ / "Renders" / "2026-12-17";
+  std::filesystem::create_directories(day);
+  std::ofstream(day / "a.mp4") << "chosen";
+  std::ofstream(temp_ / "Renders" / "beside.mp4") << "beside";
+  std::filesystem::create_symlink(temp_ / "Renders" / "beside.mp4", day / "link.mp4");
+  auto inside = write_file("Outputs/in.mp4", "inside");
+  output_folders_ = {std::filesystem::canonical(day)};
+
+  EXPECT_EQ(get(day / "a.mp4").body, "chosen");
+  EXPECT_EQ(get(day / "a.mp4", "Range: bytes=1-2\r\n").body, "ho");
+  EXPECT_EQ(get(inside).status, 200u);
+  for (const auto& refused : {temp_ / "Renders" / "beside.mp4", day / "link.mp4", day / ".." / "beside.mp4"}) {
+    EXPECT_EQ(get(refused).status, 404u) << refused;
+  }
+  EXPECT_EQ(get(day).status, 500u) << "a folder is no file";
+  documents_available_ = false;
+  EXPECT_EQ(get(day / "a.mp4").status, 200u) << "served without a Documents folder";
+  EXPECT_EQ(get(inside).status, 404u);
+}
+
 TEST_F(MediaContainmentTest, OnlyRegularFilesAreServed) {
   auto fifo = root_ / "Outputs" / "pipe.mp4";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -202,6 +202,7 @@ MediaServerOptions MediaServerTest::default_options() {
     if (!documents_available_) return Failure{"Could not find documents directory"};
     return root_;
   };
+  options.output_folders = [this] { return output_folders_; };
   return options;
 }
 

@@ -77,6 +77,7 @@ class MediaServerTest : public ::testing::Test {
   std::filesystem::path temp_;   // the fake home
   std::filesystem::path root_;   // temp_/Documents/Tessaloom
   std::atomic<bool> documents_available_{true};
+  std::vector<std::filesystem::path> output_folders_;  // served beside the root
   std::unique_ptr<MediaServer> server_;
   std::uint16_t port() const { return server_->port(); }
 };

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/output_folders.hpp"
 #include "shell/asset_protocol.hpp"
+#include "support/temp_documents.hpp"
 
 namespace tessaloom {
 namespace {
@@ -110,6 +112,35 @@ TEST_F(AssetProtocol, ServesOnlyFilesInsideTheScope) {
   EXPECT_EQ(header(image, "Accept-Ranges"), "bytes");
   EXPECT_EQ(get(url(tess / "Uploads/in file.jpg")).content_type, "image/jpeg");
   EXPECT_EQ(get(url(tess / "Outputs/2026-01-02/out.png"), std::nullopt, "POST").status, 405);
+}
+
+TEST_F(AssetProtocol, ServesRememberedOutputFoldersBesideTheScope) {
+  test::TempDocuments home;
+  const fs::path day = home.home() / "Renders" / "2026-12-17";
+  fs::create_directories(day);
+  write(day / "a.png", "chosen");
+  write(home.home() / "Renders" / "beside.png", "beside");
+  const PathVariableResolver variables = [this](std::string_view name) -> std::optional<fs::path> {
+    if (name == "DOCUMENT") return documents_;
+    return std::nullopt;
+  };
+  auto serve = [&](const fs::path& path) {
+    return serve_asset_request({url(path), "GET", std::nullopt}, {"$DOCUMENT/Tessaloom/Outputs/**"}, variables,
+                               &in_remembered_output_folder);
+  };
+  EXPECT_EQ(serve(day / "a.png").status, 403) << "not yet remembered";
+  ASSERT_TRUE(remember_output_folder(day).ok());
+  EXPECT_EQ(serve(day / "a.png").body, "chosen");
+  EXPECT_EQ(serve(home.home() / "Renders" / "beside.png").status, 403);
+  EXPECT_EQ(serve(documents_ / "Tessaloom/Outputs/2026-01-02/out.png").status, 200);
+
+  // A list this version cannot read is set aside, not overwritten.
+  const fs::path list = *output_folders_file();
+  write(list, "{\"a newer form\": true}");
+  EXPECT_EQ(serve(day / "a.png").status, 403);
+  ASSERT_TRUE(remember_output_folder(day).ok());
+  EXPECT_EQ(serve(day / "a.png").status, 200);
+  EXPECT_EQ(test::read_file(list.string() + ".unreadable"), "{\"a newer form\": true}");
 }
 
 TEST_F(AssetProtocol, AnswersSingleByteRanges) {

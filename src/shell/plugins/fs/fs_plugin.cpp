@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/output_folders.hpp"
 #include "common/task_runtime.hpp"
 #include "common/utf8.hpp"
 #include "shell/core_plugins.hpp"
@@ -43,9 +44,12 @@ Result<fs::path> path_arg(const PluginCall& call) {
   return path;
 }
 
+// Results saved in a folder the user chose are read like those under Documents, so that one
+// wired into another node can be sent to the model service.
 bool in_scope(const PluginCall& call, const FsSettings& settings, const fs::path& canonical) {
   return path_scope_allows(Scope{call.scopes.allow, call.scopes.deny}, canonical, system_path_variable,
-                           {.require_literal_leading_dot = settings.require_literal_leading_dot});
+                           {.require_literal_leading_dot = settings.require_literal_leading_dot}) ||
+         in_remembered_output_folder(canonical);
 }
 
 Failure forbidden(const fs::path& path) { return Failure{"forbidden path: " + path.string()}; }
