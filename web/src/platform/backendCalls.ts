@@ -17,6 +17,11 @@ export function saveGenerationResult(req: SaveGenerationRequest): Promise<SaveGe
   return invoke("save_generation_result", { req });
 }
 
+/** Resolves when the back end would save results in the folder; rejects with the reason it would not. */
+export async function checkOutputFolder(folder: string): Promise<void> {
+  await invoke("check_output_folder", { req: { output_dir: folder } });
+}
+
 export function getMediaServerPort(): Promise<number> {
   return invoke("get_media_server_port");
 }

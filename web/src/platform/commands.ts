@@ -17,7 +17,9 @@ export type CopyMediaUploadRequest = { node_id: string; source_path: string; fil
 export type SaveOutputRequest = { node_id: string; extension: string; bytes_base64: string; output_dir?: string | null };
 export type DownloadAndSaveRequest = { node_id: string; url: string; extension: string; output_dir?: string | null };
 export type GenerationMetadata = { prompt: string; model_id: string; workflow_snapshot: string; media_type: string };
-export type SaveGenerationRequest = { output_url: string; metadata: GenerationMetadata };
+/** output_dir: the folder the user chose for results (its day folder receives the file); absent: the default. */
+export type SaveGenerationRequest = { output_url: string; metadata: GenerationMetadata; output_dir?: string | null };
+export type OutputFolderRequest = { output_dir: string };
 
 // Reply records of the back-end commands.
 export type SaveOutputResponse = { absolute_path: string; file_name: string };
@@ -65,6 +67,8 @@ export interface Commands {
   save_generation_result: Command<{ req: SaveGenerationRequest }, SaveGenerationResponse>;
   copy_image_to_clipboard: Command<{ filePath: string }, null>;
   get_media_server_port: Command<NoArgs, number>;
+  /** Resolves when the folder may hold results; rejects with the reason it may not. */
+  check_output_folder: Command<{ req: OutputFolderRequest }, null>;
 
   /** The name to use for the database in later calls (read defensively). */
   "plugin:sql|load": Command<{ db: string }, unknown>;

@@ -139,6 +139,27 @@ describe("autoSaveOutput", () => {
     expect(lines.slice(2)).toEqual(["[auto-save] Step 3: SQLite row inserted", "[auto-save] Step 4: GENERATION_COMPLETE emitted"]);
   });
 
+  it("names the folder the user chose, read at each save, and leaves it out for the default", async () => {
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    let folder: string | null = "/home/u/Renders";
+    runtime = createGenerationRuntime({
+      falApiKey: () => falKey,
+      insertGeneration: async () => {},
+      notifyGenerationSaved: () => {},
+      showSuccessToast: () => {},
+      outputFolder: () => folder,
+    });
+    ctx.ipc.handle("save_generation_result", () => ({ generation_id: "g", file_path: "/f", file_name: "f" }));
+
+    await autoSaveOutput("n", "https://x/a.png", "image");
+    folder = null;
+    await autoSaveOutput("n", "https://x/b.png", "image");
+
+    const [chosen, fallback] = ctx.ipc.callsTo("save_generation_result") as [{ req: object }, { req: object }];
+    expect(chosen.req).toHaveProperty("output_dir", "/home/u/Renders");
+    expect(fallback.req).not.toHaveProperty("output_dir");
+  });
+
   it("resolves to nothing, without a row or a toast, when the back end rejects", async () => {
     vi.spyOn(console, "log").mockImplementation(() => {});
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});

@@ -25,6 +25,8 @@ export interface GenerationRuntimeDeps {
   fal?: FalService;
   saveGenerationResult?(req: SaveGenerationRequest): Promise<SaveGenerationResponse>;
   readLocalFile?(path: string): Promise<Uint8Array>;
+  /** The folder the user chose for results, read at each save; null (or absent): the default folder. */
+  outputFolder?(): string | null;
 }
 
 export interface GenerationRuntime {
@@ -97,9 +99,11 @@ export function createGenerationRuntime(deps: GenerationRuntimeDeps): Generation
       const prompt = meta.prompt ?? "";
       const modelId = meta.modelId ?? "";
       const workflowSnapshot = meta.workflowSnapshot ?? "{}";
+      const outputDir = deps.outputFolder?.() ?? null;
       const saved = await save({
         output_url: outputUrl,
         metadata: { prompt, model_id: modelId, workflow_snapshot: workflowSnapshot, media_type: mediaType },
+        ...(outputDir !== null && { output_dir: outputDir }),
       });
       console.log(`[auto-save] Step 2: Saved to disk, id=${saved.generation_id}, path=${saved.file_path}`);
       await deps.insertGeneration({

@@ -178,6 +178,7 @@ describe("the settings page", () => {
   it("takes a chosen output folder as pending, and a cancelled picker changes nothing", async () => {
     const answers: unknown[] = ["/data/out", null];
     ipc.handle("plugin:dialog|open", () => answers.shift());
+    ipc.handle("check_output_folder", () => null);
     renderApp("/settings");
     fireEvent.click(screen.getByRole("button", { name: "Output" }));
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Browse" })));
@@ -187,6 +188,46 @@ describe("the settings page", () => {
     expect(useSettingsStore.getState().outputDirectory).toBe("~/Documents/Tessaloom/Outputs");
     await act(async () => fireEvent.click(saveButton()));
     expect(useSettingsStore.getState().outputDirectory).toBe("/data/out");
+  });
+
+  // The toast area keeps an empty alert region of its own.
+  const alerts = () => screen.queryAllByRole("alert").map((e) => e.textContent).filter(Boolean);
+  const REASON = "the folder must be an absolute path inside the home or Documents folder, with no hidden folder in it";
+
+  it("refuses a folder the back end would not save into, says why, and goes back to the default", async () => {
+    const answers: unknown[] = ["/tmp/out", "/home/u/Renders"];
+    ipc.handle("plugin:dialog|open", () => answers.shift());
+    ipc.handle("check_output_folder", ({ req }) => {
+      if ((req as { output_dir: string }).output_dir.startsWith("/tmp")) throw REASON;
+      return null;
+    });
+    renderApp("/settings");
+    fireEvent.click(screen.getByRole("button", { name: "Output" }));
+    expect(screen.queryByRole("button", { name: "Use Default" })).toBeNull();
+
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Browse" })));
+    expect(alerts()).toEqual([`“/tmp/out” cannot hold results: ${REASON}.`]);
+    expect(screen.queryByText("/tmp/out")).toBeNull();
+
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Browse" })));
+    expect(alerts()).toEqual([]);
+    await act(async () => fireEvent.click(saveButton()));
+    expect(useSettingsStore.getState().outputDirectory).toBe("/home/u/Renders");
+
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Use Default" })));
+    await act(async () => fireEvent.click(saveButton()));
+    expect(useSettingsStore.getState().outputDirectory).toBe("~/Documents/Tessaloom/Outputs");
+    expect(screen.queryByRole("button", { name: "Use Default" })).toBeNull();
+  });
+
+  it("says so when a folder kept earlier can no longer hold results", async () => {
+    useSettingsStore.setState({ outputDirectory: "/srv/renders" });
+    ipc.handle("check_output_folder", () => {
+      throw REASON;
+    });
+    renderApp("/settings");
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Output" })));
+    expect(alerts()).toEqual([`“/srv/renders” cannot hold results: ${REASON}.`]);
   });
 });
 

@@ -2,10 +2,10 @@
 // scale. The key and the folder are pending until "Save Settings"; the scale applies at once.
 import { useEffect, useState } from "react";
 import { Link } from "react-router";
-import { ArrowLeft, Check, Eye, EyeOff, FolderOpen, KeyRound, Lock, Monitor, Music, Save } from "lucide-react";
-import { invoke } from "../../platform";
+import { ArrowLeft, Check, Eye, EyeOff, FolderOpen, KeyRound, Lock, Monitor, Music, RotateCcw, Save } from "lucide-react";
+import { checkOutputFolder, errorText, invoke } from "../../platform";
 import { useVoiceStore } from "../voices";
-import { useSettingsStore } from "./settingsStore";
+import { DEFAULT_OUTPUT_DIRECTORY, chosenOutputFolder, useSettingsStore } from "./settingsStore";
 import { KEYRING_FAILURE, KEYRING_WAITING, SettingsSections, UiScaleOptions, type SettingsSectionKey } from "./settingsRules";
 import { useSavedFeedback } from "./useSavedFeedback";
 import { VoiceCard } from "./VoiceCard";
@@ -259,7 +259,40 @@ async function chooseOutputDirectory(): Promise<string | null> {
   }
 }
 
+function refusal(folder: string, reason: unknown): string {
+  return `“${folder}” cannot hold results: ${errorText(reason)}.`;
+}
+
 function OutputSection({ pendingFolder, onChoose }: { pendingFolder: string; onChoose(path: string): void }) {
+  const [problem, setProblem] = useState<string | null>(null);
+  const chosen = chosenOutputFolder(pendingFolder);
+
+  // A folder kept by an earlier version was never checked: say so before a run fails to save there.
+  useEffect(() => {
+    if (chosen === null) return;
+    let current = true;
+    checkOutputFolder(chosen).then(
+      () => current && setProblem(null),
+      (reason: unknown) => current && setProblem(refusal(chosen, reason)),
+    );
+    return () => {
+      current = false;
+    };
+  }, [chosen]);
+
+  const browse = async () => {
+    const path = await chooseOutputDirectory();
+    if (!path) return;
+    try {
+      await checkOutputFolder(path);
+    } catch (reason) {
+      setProblem(refusal(path, reason));
+      return;
+    }
+    setProblem(null);
+    onChoose(path);
+  };
+
   return (
     <div className="settings-section">
       <p className="settings-lead">Where generated images, videos, and audio will be saved on your device.</p>
@@ -271,19 +304,29 @@ function OutputSection({ pendingFolder, onChoose }: { pendingFolder: string; onC
           <div className={`settings-folder${pendingFolder ? "" : " is-empty"}`} aria-labelledby="output-folder-label" title={pendingFolder}>
             {pendingFolder || "~/Documents/Tessaloom/Outputs"}
           </div>
-          <button
-            type="button"
-            className="btn btn-outline"
-            onClick={() =>
-              void chooseOutputDirectory().then((path) => {
-                if (path) onChoose(path);
-              })
-            }
-          >
+          <button type="button" className="btn btn-outline" onClick={() => void browse()}>
             <FolderOpen size={14} aria-hidden="true" />
             Browse
           </button>
+          {chosen !== null && (
+            <button
+              type="button"
+              className="btn btn-outline"
+              onClick={() => {
+                setProblem(null);
+                onChoose(DEFAULT_OUTPUT_DIRECTORY);
+              }}
+            >
+              <RotateCcw size={14} aria-hidden="true" />
+              Use Default
+            </button>
+          )}
         </div>
+        {problem && (
+          <p className="settings-error" role="alert">
+            {problem}
+          </p>
+        )}
         <p className="settings-note">Click Browse to choose a folder. Leave empty for the default location.</p>
       </div>
     </div>

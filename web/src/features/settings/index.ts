@@ -2,6 +2,7 @@ export {
   DEFAULT_OUTPUT_DIRECTORY,
   SETTINGS_STORAGE_KEY,
   SETTINGS_VERSION,
+  chosenOutputFolder,
   createSettingsStore,
   loadApiKeys,
   useSettingsStore,

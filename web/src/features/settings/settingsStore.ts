@@ -19,6 +19,12 @@ export const SETTINGS_STORAGE_KEY = "tessaloom-settings";
 export const SETTINGS_VERSION = 0;
 export const DEFAULT_OUTPUT_DIRECTORY = "~/Documents/Tessaloom/Outputs";
 
+/** The folder to name in a save: none while the setting holds the default (or nothing). */
+export function chosenOutputFolder(outputDirectory: string): string | null {
+  const folder = outputDirectory.trim();
+  return folder === "" || folder === DEFAULT_OUTPUT_DIRECTORY ? null : outputDirectory;
+}
+
 export interface Settings {
   falApiKey: string | null;
   replicateApiKey: string | null;
