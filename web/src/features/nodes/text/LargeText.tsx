@@ -1,9 +1,10 @@
-// A model's text in the viewer: Markdown while it is of a size Markdown can be laid out at once;
-// beyond that, plain text drawn in slices as they scroll into view, so a result of many
-// megabytes opens without freezing the window and is still shown whole.
+// A model's text in the viewer: Markdown while its size and structure let it be laid out at
+// once; beyond that, plain text drawn in slices as they scroll into view, so a result of many
+// megabytes, or one nested thousands deep, opens without freezing the window and is shown whole.
 import { useMemo, useRef } from "react";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { MarkdownView } from "./MarkdownView";
+import { markdownFits } from "./markdownBounds";
 
 /** Above this many characters the text is shown as plain text. */
 export const MARKDOWN_LIMIT = 100_000;
@@ -65,6 +66,7 @@ function PlainTextSlices({ text }: { text: string }) {
 }
 
 export function LargeText({ text }: { text: string }) {
-  if (text.length <= MARKDOWN_LIMIT) return <MarkdownView content={text} />;
+  const asMarkdown = useMemo(() => text.length <= MARKDOWN_LIMIT && markdownFits(text), [text]);
+  if (asMarkdown) return <MarkdownView content={text} />;
   return <PlainTextSlices text={text} />;
 }

