@@ -1,7 +1,8 @@
 // The gallery and the model browser in the real window, each figure next to its reference
 // measured in the same run:
-// - a database of 100,000 saved generations: from the press on "Gallery" to the first tiles
-//   painted, and from a search text that matches 1% of the rows to its tiles, through the page's
+// - a database of 100,000 saved generations, once of pictures only and once of the mix users have
+//   (a video every six rows, audio and text between pictures; real MP4 and WAV files made now
+//   with ffmpeg): from the press on "Gallery" to the first tiles painted, and from a search text that matches 1% of the rows to its tiles, through the page's
 //   real path (page, bridge, SQL plug-in, page), against the same SQL timed by the sqlite3
 //   program's .timer on the same file;
 // - frame intervals while the gallery's 60 tiles scroll from top to bottom and back, against the
@@ -16,6 +17,7 @@ import { join } from "node:path";
 import { startFakeFal } from "../tools/fake-fal/server.mjs";
 import { appOrigin, launchApp, makeHome } from "../tests/e2e/lib/app.mjs";
 import { startKeyring } from "../tests/e2e/lib/keyring.mjs";
+import { makeVideo, makeWav } from "../tests/e2e/lib/media.mjs";
 import { waitFor } from "../tests/e2e/lib/webdriver.mjs";
 
 const ROWS = 100_000;
@@ -36,21 +38,35 @@ const PNG = Buffer.from(
   "hex",
 );
 
+/** The kind of each row, newest first: pictures only, or a video every six rows with audio and text between pictures. */
+const MIXES = {
+  pictures: "'image'",
+  mixed: `CASE (${ROWS - 1} - i) % 6 WHEN 0 THEN 'video' WHEN 2 THEN 'audio' WHEN 4 THEN 'text' ELSE 'image' END`,
+};
+
 /** The database the app opens, with the rows and the index the app creates on its first open. */
-function seedDatabase(home) {
+function seedDatabase(home, mix) {
   const outputs = join(home, "Documents/Tessaloom/Outputs/2026-01-01");
   mkdirSync(outputs, { recursive: true });
   const picture = join(outputs, "bench.png");
   writeFileSync(picture, PNG);
+  const text = join(outputs, "bench.txt");
+  writeFileSync(text, "a saved text\n");
+  // Two clips, so neighbouring video tiles do not all read one file.
+  const videos = [makeVideo(outputs, "bench-a.mp4"), makeVideo(outputs, "bench-b.mp4")];
+  const audio = makeWav(outputs, "bench.wav");
   const folder = join(home, "config/com.tessaloom.app");
   mkdirSync(folder, { recursive: true });
   const db = join(folder, "tessaloom.db");
   const seed = `
     CREATE TABLE IF NOT EXISTS generations (id TEXT PRIMARY KEY, file_path TEXT NOT NULL, prompt TEXT NOT NULL DEFAULT '', model_id TEXT NOT NULL DEFAULT '', workflow_json TEXT NOT NULL DEFAULT '{}', media_type TEXT NOT NULL DEFAULT 'image', created_at INTEGER NOT NULL);
-    WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${ROWS - 1})
-    INSERT INTO generations SELECT printf('%08d-0000-4000-8000-000000000000', i), '${picture}',
+    WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${ROWS - 1}),
+    kinds(i, kind) AS (SELECT i, ${MIXES[mix]} FROM n)
+    INSERT INTO generations SELECT printf('%08d-0000-4000-8000-000000000000', i),
+      CASE kind WHEN 'video' THEN (CASE i % 12 WHEN 0 THEN '${videos[0]}' ELSE '${videos[1]}' END)
+        WHEN 'audio' THEN '${audio}' WHEN 'text' THEN '${text}' ELSE '${picture}' END,
       CASE WHEN i % 100 = 7 THEN 'a needle in row ' || i ELSE 'a quiet lake at dawn, row ' || i END,
-      'fal-ai/flux/dev', '{}', 'image', 1700000000000 + i * 1000 FROM n;
+      'fal-ai/flux/dev', '{}', kind, 1700000000000 + i * 1000 FROM kinds;
     CREATE INDEX IF NOT EXISTS generations_created_at ON generations (created_at);`;
   execFileSync("sqlite3", [db], { input: seed });
   return db;
@@ -252,39 +268,48 @@ function reportBrowser(browser) {
   );
 }
 
-async function main() {
+/** One gallery, pictures only or mixed: its own home, database and window. */
+async function galleryCase(mix) {
   const home = makeHome();
-  const db = seedDatabase(home);
+  const db = seedDatabase(home, mix);
   const sql = { list: sqlTime(db, LIST_SQL), search: sqlTime(db, SEARCH_SQL) };
   const keyring = await startKeyring();
   const app = await launchApp({ home, env: keyring.env });
-  let page;
-  let frames;
   try {
-    page = await gallery(app);
-    frames = await scrollFrames(app);
+    return { mix, sql, page: await gallery(app), frames: await scrollFrames(app) };
   } finally {
     await app.kill();
     cleanUp(app);
     keyring.stop();
   }
-  const browser = await modelBrowser();
+}
 
+function reportGallery({ mix, sql, page, frames }) {
   const row = (label, a, b, goal) => console.log(`  ${label}: page ${ms(a)}, reference ${ms(b)}, page adds ${ms(a - b)} (${goal})`);
-  console.log(`gallery over ${ROWS.toLocaleString("en")} rows (median of ${runs}; reference: the same SQL in sqlite3, .timer):`);
+  const kinds = mix === "mixed" ? "videos, audio and text among pictures" : "pictures only";
+  console.log(`gallery over ${ROWS.toLocaleString("en")} rows, ${kinds} (median of ${runs}; reference: the same SQL in sqlite3, .timer):`);
   row("first tiles painted after the press", median(page.first), sql.list, "goal: adds at most 50 ms");
   console.log(`  (the first press in the web process, not counted: ${ms(page.cold)})`);
   row("search matching 1% of the rows, to its tiles", median(page.search), sql.search, "goal: adds at most 100 ms");
   const idle = percentile(frames.idle, 0.95);
   const scrolling = percentile(frames.scrolling, 0.95);
   console.log(
-    `gallery scroll over ${frames.height} px, ${frames.scrolling.length} frames: p95 interval ${ms(scrolling)}, idle p95 ${ms(idle)} ` +
+    `  scroll over ${frames.height} px, ${frames.scrolling.length} frames: p95 interval ${ms(scrolling)}, idle p95 ${ms(idle)} ` +
       `(median ${ms(median(frames.idle))}), ratio ${(scrolling / idle).toFixed(2)} (goal: at most 1.5)` +
       (frames.reachedBottom && frames.end <= 0 ? "" : ` [incomplete: bottom ${frames.reachedBottom}, back at ${frames.end}]`),
   );
   const floor = percentile(frames.floor, 0.95);
   console.log(`  floor: a 4 px square changing colour each frame, p95 ${ms(floor)}, ratio ${(floor / idle).toFixed(2)} to idle; scrolling is ${(scrolling / floor).toFixed(2)}× the floor`);
-  reportBrowser(browser);
+}
+
+async function main() {
+  // PANELS_ONLY=pictures or =mixed measures that gallery alone.
+  const mixes = Object.keys(MIXES).filter((mix) => !process.env.PANELS_ONLY || process.env.PANELS_ONLY === mix);
+  const galleries = [];
+  for (const mix of mixes) galleries.push(await galleryCase(mix));
+  const browser = process.env.PANELS_ONLY ? undefined : await modelBrowser();
+  for (const result of galleries) reportGallery(result);
+  if (browser) reportBrowser(browser);
 }
 
 if (process.env.PANELS_ONLY === "browser") await browserOnly();

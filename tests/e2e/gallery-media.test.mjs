@@ -46,11 +46,11 @@ describe("the gallery's videos and audio", () => {
   });
 
   test("a video tile shows the clip's first frame", async () => {
-    const video = { css: `${videoTile.css} video` };
-    await page.waitFor(async () => (await page.property(video, "readyState")) >= 2, { what: "the tile's first frame" });
+    const frame = { css: `${videoTile.css} img.gallery-tile-media` };
+    await page.waitFor(async () => (await page.exists(frame)) && (await page.property(frame, "complete")), { what: "the tile's first frame" });
     await page.settled({ css: ".gallery-panel" });
     const shot = await page.screenshot(join(app.home, "shots/gallery-video-tile.png"));
-    const box = await page.rect(video);
+    const box = await page.rect(videoTile);
     const pixels = pixelsOf(shot, { x: box.x + 4, y: box.y + 4, width: box.width - 8, height: box.height - 8 });
     const lit = pixels.filter(([r, g, b]) => r + g + b > 120).length;
     assert.ok(lit > pixels.length / 2, `${lit} of ${pixels.length} pixels are lit`);

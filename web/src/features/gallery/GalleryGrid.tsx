@@ -9,6 +9,7 @@ import { GalleryTile } from "./GalleryTile";
 import { copyPath } from "./copyPath";
 import { GRID_PADDING, ROW_HEIGHT, rowsOf } from "./galleryRules";
 import { useRowWindow } from "./useRowWindow";
+import { videoStills } from "./videoStills";
 
 const OVERSCAN = 4;
 
@@ -77,6 +78,11 @@ export function GalleryGrid({ records, onClickRecord, onDeleteRecord, onRevealRe
   const first = Math.max(0, view.first - overscan);
   const last = Math.min(rows.length - 1, view.last + overscan);
 
+  const onScroll = () => {
+    videoStills.scrolled();
+    view.onScroll();
+  };
+
   // The menu belongs to tiles only: a right click between them opens none.
   const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {
     const tile = (event.target as Element).closest<HTMLElement>(".gallery-tile[data-index]");
@@ -99,7 +105,7 @@ export function GalleryGrid({ records, onClickRecord, onDeleteRecord, onRevealRe
 
   return (
     <ContextMenu contentClassName="gallery-tile-menu" onOpenChange={(open) => (menuOpen.current = open)} items={menuEntries(menuRecord, latest)}>
-      <div ref={view.ref} className="gallery-scroll" role="list" aria-label="Saved generations" onScroll={view.onScroll} onContextMenu={onContextMenu}>
+      <div ref={view.ref} className="gallery-scroll" role="list" aria-label="Saved generations" onScroll={onScroll} onContextMenu={onContextMenu}>
         <div style={{ height: rows.length * ROW_HEIGHT + 2 * GRID_PADDING, position: "relative" }}>
           {rows.slice(first, last + 1).map((row, offset) => {
             const index = first + offset;

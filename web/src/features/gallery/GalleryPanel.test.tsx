@@ -176,28 +176,22 @@ describe("the gallery panel", () => {
     expect(aside.className).toContain("is-open");
   });
 
-  it("streams video and audio from the media server; video tiles take their sources one frame at a time, after the first paint", async () => {
+  it("streams video and audio from the media server; a video tile keeps no player of its own", async () => {
     ipc.handle("get_media_server_port", () => 4321);
-    rows(["v1", 1, "first clip", "video"], ["v2", 2, "second clip", "video"], ["a", 3, "a song", "audio"]);
+    rows(["v", 1, "a clip", "video"], ["a", 2, "a song", "audio"]);
     await panel();
-    await screen.findByText("3");
-    const frame = () => act(() => new Promise<void>((done) => requestAnimationFrame(() => done())));
-    const sources = () => [...document.querySelectorAll<HTMLVideoElement>(".gallery-tile video")].map((v) => v.getAttribute("src"));
+    await screen.findByText("2");
     const served = (id: string) => `http://127.0.0.1:4321/${encodeURIComponent(`/home/u/Documents/Tessaloom/Outputs/${id}.png`)}`;
-    // Newest first: the audio tile, then v2, then v1.
-    expect(sources()).toEqual([null, null]);
-    for (let frames = 0; sources()[0] === null && frames < 5; frames++) await frame();
-    expect(sources()).toEqual([served("v2"), null]);
-    await frame();
-    expect(sources()).toEqual([served("v2"), served("v1")]);
+    await act(async () => {});
+    expect(document.querySelector(".gallery-tile video")).toBeNull();
 
     fireEvent.click(screen.getByRole("listitem", { name: "a song" }));
     await act(async () => {});
     expect(document.querySelector("audio")!.getAttribute("src")).toBe(served("a"));
     fireEvent.keyDown(window, { key: "Escape" });
-    fireEvent.click(screen.getByRole("listitem", { name: "first clip" }));
+    fireEvent.click(screen.getByRole("listitem", { name: "a clip" }));
     await act(async () => {});
-    expect(document.querySelector(".gallery-detail video")!.getAttribute("src")).toBe(served("v1"));
+    expect(document.querySelector(".gallery-detail video")!.getAttribute("src")).toBe(served("v"));
   });
 
   it("logs a failed load and keeps the list", async () => {

@@ -1,13 +1,13 @@
 // One saved generation as a square tile: a preview by media type, a caption on hover, and a
 // drag that carries the record to the canvas. The tile's menu is the grid's one shared menu,
 // opened for the tile that is right-clicked (or given the menu key); see GalleryGrid.
-import { memo, useEffect, useRef, type KeyboardEvent, type SyntheticEvent } from "react";
+import { memo, useEffect, useState, type KeyboardEvent, type SyntheticEvent } from "react";
 import { Sparkles } from "lucide-react";
 import { openContextMenuFromKeyboard } from "../../ui";
 import { toDisplayUrl, useMediaServerUrl } from "../media";
 import type { GenerationRecord } from "./generations";
 import { formatTimeAgo, writeGenerationDrag } from "./galleryRules";
-import { attachInTurn } from "./sourceTurns";
+import { videoStills } from "./videoStills";
 
 export interface GalleryTileProps {
   record: GenerationRecord;
@@ -28,21 +28,20 @@ function openMenuFromKeyboard(event: KeyboardEvent<HTMLElement>) {
 }
 
 /**
- * A muted, paused video showing its first frame. It streams from the media server (the web
- * view's player cannot stream the asset protocol) and takes its source in its own frame, after
- * the tiles were painted, so that videos never hold up the first tiles.
+ * The video's first frame as a picture, cropped to fill the tile like the pictures. The frame is
+ * drawn from the media server's stream (the web view's player cannot stream the asset
+ * protocol) by the shared queue, after the tiles were painted; until then the tile is dark.
  */
 function VideoPreview({ filePath }: { filePath: string }) {
   const url = useMediaServerUrl(filePath);
-  const video = useRef<HTMLVideoElement>(null);
+  const [drawn, setDrawn] = useState<{ url: string; still: string } | undefined>(undefined);
+  const still = url ? (drawn?.url === url ? drawn.still : videoStills.cached(url)) : undefined;
   useEffect(() => {
-    const element = video.current;
-    if (!url || !element) return;
-    return attachInTurn(() => {
-      element.src = url;
-    });
+    if (!url || videoStills.cached(url) !== undefined) return;
+    return videoStills.request(url, (still) => setDrawn({ url, still }));
   }, [url]);
-  return <video ref={video} className="gallery-tile-media" data-loaded="" muted playsInline preload="metadata" />;
+  if (!still) return null;
+  return <img className="gallery-tile-media" data-loaded="" src={still} alt="" draggable={false} />;
 }
 
 function Preview({ record }: { record: GenerationRecord }) {
