@@ -9,6 +9,7 @@ import { installFakeIpc, type FakeIpc } from "../test/fakeIpc";
 import { useToastStore } from "../ui/toast";
 import { renderApp } from "../test/renderApp";
 import { useProjectsStore } from "../features/projects";
+import { deferred } from "../test/builders";
 
 const WEBSITE = "https://tessaloom.example";
 const handle = (version: string, body: string | null = "Faster canvas\n\nNew nodes\nFixes\nMore", rid = 7) => ({
@@ -21,20 +22,6 @@ const handle = (version: string, body: string | null = "Faster canvas\n\nNew nod
   rid,
 });
 
-interface Deferred<T> {
-  promise: Promise<T>;
-  resolve(value: T): void;
-  reject(reason: unknown): void;
-}
-function deferred<T>(): Deferred<T> {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 // Stands in for the canvas pill: a page that reads the context and opens the dialog.
 function Probe() {

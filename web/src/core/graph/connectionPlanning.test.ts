@@ -1,14 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { connectionPortType, kindForOutputType, planInputDrop, planMenuEdge } from "./connectionPlanning";
-import { initialNodeData } from "./nodeData";
 import type { WorkflowNode } from "./types";
+import { makeNode } from "../../test/builders";
 
-const nodeOf = (kind: WorkflowNode["type"], id = `${kind}-1`): WorkflowNode => ({
-  id,
-  type: kind,
-  position: { x: 0, y: 0 },
-  data: initialNodeData(kind),
-});
+const nodeOf = (kind: WorkflowNode["type"], id = `${kind}-1`) => makeNode(id, kind);
 
 describe("connection planning", () => {
   it.each([

@@ -1,23 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { duplicateSelection, newEdgeId, newNodeId, randomTag, selectAll } from "./edits";
-import { initialNodeData } from "./nodeData";
-import type { WorkflowEdge, WorkflowNode } from "./types";
+import { makeEdge, makeNode } from "../../test/builders";
 
-const node = (id: string, x = 0, selected = false): WorkflowNode => ({
-  id,
-  type: "ImageNode",
-  position: { x, y: x },
-  data: initialNodeData("ImageNode"),
-  selected,
-});
-const edge = (source: string, target: string): WorkflowEdge => ({
-  id: `e-${source}-${target}`,
-  source,
-  target,
-  targetHandle: "port:image_urls",
-  type: "output",
-  data: { portType: "image" },
-});
+const node = (id: string, x = 0, selected = false) => makeNode(id, "ImageNode", {}, { position: { x, y: x }, selected });
+const edge = (source: string, target: string) => makeEdge(source, target, { targetHandle: "port:image_urls", data: { portType: "image" } });
 
 describe("ids", () => {
   it("moves the time part on until the id is free, keeping the format", () => {

@@ -1,15 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { firstCompatiblePort, guessPortType, isPortCompatible, migrateEdges, nodeOutputType, nodeOutputValue } from "./graph";
 import { initialNodeData } from "./nodeData";
-import type { NodeData, NodeKind, WorkflowEdge, WorkflowNode } from "./types";
+import type { NodeData, WorkflowEdge } from "./types";
 import { CuratedCatalog } from "../models/curatedCatalog";
+import { makeNode } from "../../test/builders";
 
-const node = (id: string, kind: NodeKind, patch: Partial<NodeData> = {}): WorkflowNode => ({
-  id,
-  type: kind,
-  position: { x: 0, y: 0 },
-  data: { ...initialNodeData(kind), ...patch } as NodeData,
-});
 
 describe("node output", () => {
   it.each([
@@ -23,7 +18,7 @@ describe("node output", () => {
     ["MediaUploadNode", { replicateUrl: "", mediaUrl: "/m.png" }, "/m.png"],
     ["MediaUploadNode", { replicateUrl: "/r.png", mediaUrl: "/m.png" }, "/r.png"],
   ] as const)("%s with %j offers %j", (kind, patch, value) => {
-    expect(nodeOutputValue(node("n", kind, patch as Partial<NodeData>).data)).toBe(value);
+    expect(nodeOutputValue(makeNode("n", kind, patch as Partial<NodeData>).data)).toBe(value);
   });
 
   it("types outputs by kind, and uploads by their file", () => {
@@ -33,7 +28,7 @@ describe("node output", () => {
       "text",
       "audio",
     ]);
-    expect(nodeOutputType(node("m", "MediaUploadNode", { outputType: "video" }).data)).toBe("video");
+    expect(nodeOutputType(makeNode("m", "MediaUploadNode", { outputType: "video" }).data)).toBe("video");
   });
 });
 
@@ -86,7 +81,7 @@ describe("migrateEdges", () => {
   };
 
   it("retargets old handles to the model's ports and fills in port types", () => {
-    const nodes = [node("s", "TextNode"), node("v", "VideoNode"), node("i", "ImageNode"), node("g", "ImageNode", {
+    const nodes = [makeNode("s", "TextNode"), makeNode("v", "VideoNode"), makeNode("i", "ImageNode"), makeNode("g", "ImageNode", {
       model: { provider: "fal", id: "xai/grok-imagine-image" },
     })];
     const [refs, missing, imageUrl, grok] = migrateEdges(
@@ -100,7 +95,7 @@ describe("migrateEdges", () => {
   });
 
   it("keeps set port types, other data and edges to missing or model-less nodes", () => {
-    const nodes = [node("v", "VideoNode"), node("m", "MediaUploadNode")];
+    const nodes = [makeNode("v", "VideoNode"), makeNode("m", "MediaUploadNode")];
     const kept = edge("v", "port:video_url", { portType: "media", pulse: true });
     const [a, b, c] = migrateEdges([kept, edge("gone", "refs"), edge("m", "refs")], nodes);
     expect(a).toEqual(kept);
@@ -110,7 +105,7 @@ describe("migrateEdges", () => {
   });
 
   it("guesses the type of a port the model lacks", () => {
-    const [e] = migrateEdges([edge("i", "port:reference_image")], [node("i", "ImageNode")]);
+    const [e] = migrateEdges([edge("i", "port:reference_image")], [makeNode("i", "ImageNode")]);
     expect(e!.data).toEqual({ portType: "image" });
   });
 });

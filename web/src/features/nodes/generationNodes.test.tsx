@@ -8,7 +8,8 @@ import { useWorkflowStore } from "../projects";
 import type { RunResult } from "../runs";
 import { useSettingsStore } from "../settings";
 import { useToastStore } from "../../ui";
-import { makeNode, nodeData, renderNodes, type FakeRunCalls } from "./testing/renderNodes";
+import { nodeData, renderNodes, type FakeRunCalls } from "./testing/renderNodes";
+import { makeNode } from "../../test/builders";
 
 function fakeRunCalls() {
   const runs: { endpoint: string; input: Record<string, unknown>; settle(result: RunResult): void }[] = [];

@@ -1,29 +1,15 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { createWorkflowState, useWorkflowStore } from "./workflowStore";
-import { initialNodeData } from "../../core/graph/nodeData";
-import type { NodeKind, WorkflowEdge, WorkflowNode } from "../../core/graph/types";
+import type { WorkflowEdge } from "../../core/graph/types";
+import { makeEdge, makeNode } from "../../test/builders";
 
-const node = (id: string, kind: NodeKind = "ImageNode"): WorkflowNode => ({
-  id,
-  type: kind,
-  position: { x: 0, y: 0 },
-  data: initialNodeData(kind),
-});
-const edge = (source: string, target: string): WorkflowEdge => ({
-  id: `e-${source}-${target}`,
-  source,
-  target,
-  type: "output",
-  targetHandle: "port:prompt",
-  data: { portType: "text" },
-});
 const store = () => useWorkflowStore.getState();
 
 beforeEach(() => useWorkflowStore.setState(createWorkflowState()));
 
 describe("WorkflowStore", () => {
   it("patches one node's data one level deep and ignores unknown ids", () => {
-    store().setNodes([node("a"), node("b")]);
+    store().setNodes([makeNode("a"), makeNode("b")]);
     const before = store().nodes;
     store().updateNode("a", { runState: "running", progress: 0.5 });
     expect(store().nodes[0]!.data).toMatchObject({ runState: "running", progress: 0.5, title: "Image" });
@@ -34,7 +20,7 @@ describe("WorkflowStore", () => {
   });
 
   it("cancels a run: signals and drops the handle, and marks the node idle even without one", () => {
-    store().setNodes([node("a"), node("b")]);
+    store().setNodes([makeNode("a"), makeNode("b")]);
     const controller = new AbortController();
     store().setNodeAbortController("a", controller);
     store().cancelNodeRun("a");
@@ -47,7 +33,7 @@ describe("WorkflowStore", () => {
   });
 
   it("turns the highlight of the edges leaving a node on and off, keeping their port type", () => {
-    store().setEdges([edge("a", "b"), edge("c", "b")]);
+    store().setEdges([makeEdge("a", "b"), makeEdge("c", "b")]);
     store().setEdgePulse("a", true);
     expect(store().edges.map((e) => e.data?.pulse)).toEqual([true, undefined]);
     store().setEdgePulse("a", false);
@@ -57,7 +43,7 @@ describe("WorkflowStore", () => {
 
   it("removes edges into a node by handle, an absent handle counting as empty", () => {
     const noHandle: WorkflowEdge = { id: "x", source: "s", target: "n", type: "output" };
-    store().setEdges([edge("s", "n"), { ...edge("s", "n"), id: "v", targetHandle: "port:video_url" }, noHandle, edge("s", "m")]);
+    store().setEdges([makeEdge("s", "n"), { ...makeEdge("s", "n"), id: "v", targetHandle: "port:video_url" }, noHandle, makeEdge("s", "m")]);
     store().removeEdgesForHandles("n", ["port:video_url", ""]);
     expect(store().edges.map((e) => e.id)).toEqual(["e-s-n", "e-s-m"]);
   });
@@ -65,7 +51,7 @@ describe("WorkflowStore", () => {
   it("loads a workflow with repaired edges, a default viewport and no cancel handles", () => {
     const controller = new AbortController();
     store().setNodeAbortController("old", controller);
-    const nodes = [node("t", "TextNode"), node("v", "VideoNode")];
+    const nodes = [makeNode("t", "TextNode"), makeNode("v", "VideoNode")];
     store().loadWorkflow("id-1", "Mine", nodes, [{ id: "e", source: "t", target: "v", targetHandle: "refs" }], null);
     expect(store()).toMatchObject({ id: "id-1", name: "Mine", viewport: { x: 0, y: 0, zoom: 1 }, abortControllers: {} });
     expect(store().nodes).toBe(nodes);
@@ -74,8 +60,8 @@ describe("WorkflowStore", () => {
   });
 
   it("accepts lists and updaters", () => {
-    store().setNodes([node("a")]);
-    store().addNode(node("b"));
+    store().setNodes([makeNode("a")]);
+    store().addNode(makeNode("b"));
     store().setNodes((nodes) => nodes.filter((n) => n.id !== "a"));
     expect(store().nodes.map((n) => n.id)).toEqual(["b"]);
   });

@@ -1,21 +1,12 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { initialNodeData, type GenerationNodeData, type NodeData, type WorkflowEdge, type WorkflowNode } from "../../core/graph";
+import { type GenerationNodeData, type NodeData, type WorkflowEdge, type WorkflowNode } from "../../core/graph";
 import { resolveModelConfig, type ModelInputs, type ModelRef } from "../../core/models";
 import { useWorkflowStore } from "../projects";
 import type { AutoSaveResult } from "./generationRuntime";
 import type { QueueRunOptions, RunResult } from "./falService";
 import { createNodeRunner, type NodeRunnerDeps } from "./nodeRunner";
 import { runnerPageState } from "./runnerPageState";
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+import { deferred, makeEdge, makeNode } from "../../test/builders";
 
 type Call = { endpoint: string; input: ModelInputs; options: QueueRunOptions; result: ReturnType<typeof deferred<RunResult>> };
 
@@ -51,13 +42,8 @@ function fakeServices(overrides: Partial<NodeRunnerDeps> = {}) {
 
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-function node(id: string, kind: WorkflowNode["type"], patch: Partial<NodeData> = {}): WorkflowNode {
-  return { id, type: kind, position: { x: 0, y: 0 }, data: { ...initialNodeData(kind), ...patch } as NodeData };
-}
-
-function edge(source: string, target: string, handle: string | null, id = `${source}->${target}:${handle}`): WorkflowEdge {
-  return { id, source, target, targetHandle: handle, type: "output", data: { portType: null } };
-}
+const edge = (source: string, target: string, handle: string | null, id = `${source}->${target}:${handle}`) =>
+  makeEdge(source, target, { id, targetHandle: handle, data: { portType: null } });
 
 function load(nodes: WorkflowNode[], edges: WorkflowEdge[] = [], id = "wf-1") {
   useWorkflowStore.getState().loadWorkflow(id, "Test", nodes, edges);
@@ -67,8 +53,8 @@ const dataOf = (id: string) => useWorkflowStore.getState().nodes.find((n) => n.i
 
 const fal = (id: string): ModelRef => ({ provider: "fal", id });
 const upload = (id: string, mediaUrl: string, outputType: "image" | "video" | "audio" = "image") =>
-  node(id, "MediaUploadNode", { mediaUrl, outputType, title: `Upload ${id}` } as Partial<NodeData>);
-const textSource = (id: string, text: string) => node(id, "TextNode", { text, textInputMode: true } as Partial<NodeData>);
+  makeNode(id, "MediaUploadNode", { mediaUrl, outputType, title: `Upload ${id}` } as Partial<NodeData>);
+const textSource = (id: string, text: string) => makeNode(id, "TextNode", { text, textInputMode: true } as Partial<NodeData>);
 
 beforeEach(() => {
   load([]);
@@ -86,7 +72,7 @@ describe("endpoint and input by kind and wiring", () => {
   }[] = [
     {
       name: "an image node with nothing wired runs the model's own endpoint",
-      target: node("n", "ImageNode", { inputs: { prompt: " a fox " } }),
+      target: makeNode("n", "ImageNode", { inputs: { prompt: " a fox " } }),
       sources: [],
       edges: [],
       endpoint: "fal-ai/nano-banana-pro",
@@ -94,7 +80,7 @@ describe("endpoint and input by kind and wiring", () => {
     },
     {
       name: "an image wired into a list port goes to the edit endpoint as a list of uploaded URLs",
-      target: node("n", "ImageNode", { inputs: { prompt: "edit", num_images: 2 } }),
+      target: makeNode("n", "ImageNode", { inputs: { prompt: "edit", num_images: 2 } }),
       sources: [upload("a", "/tmp/a.png"), upload("b", "https://cdn.test/b.png")],
       edges: [edge("a", "n", "port:image_urls"), edge("b", "n", "port:image_urls")],
       endpoint: "fal-ai/nano-banana-pro/edit",
@@ -102,7 +88,7 @@ describe("endpoint and input by kind and wiring", () => {
     },
     {
       name: "a data: value passes unchanged, and a handle naming no port goes to the only media port",
-      target: node("n", "ImageNode", { model: fal("xai/grok-imagine-image"), inputs: { prompt: "p" } }),
+      target: makeNode("n", "ImageNode", { model: fal("xai/grok-imagine-image"), inputs: { prompt: "p" } }),
       sources: [upload("a", "data:image/png;base64,AAAA")],
       edges: [edge("a", "n", "port:reference")],
       endpoint: "xai/grok-imagine-image/edit",
@@ -110,7 +96,7 @@ describe("endpoint and input by kind and wiring", () => {
     },
     {
       name: "a video node with an image and a video wired uses the video endpoint",
-      target: node("n", "VideoNode", { inputs: { prompt: "move" } }),
+      target: makeNode("n", "VideoNode", { inputs: { prompt: "move" } }),
       sources: [upload("i", "https://cdn.test/i.png"), upload("v", "https://cdn.test/v.mp4", "video")],
       edges: [edge("i", "n", "port:image_url"), edge("v", "n", "port:video_url")],
       endpoint: "fal-ai/kling-video/o3/standard/video-to-video/edit",
@@ -118,7 +104,7 @@ describe("endpoint and input by kind and wiring", () => {
     },
     {
       name: "a text node on a router model with an image wired sends a list to the vision endpoint",
-      target: node("n", "TextNode", { inputs: { prompt: "describe" } }),
+      target: makeNode("n", "TextNode", { inputs: { prompt: "describe" } }),
       sources: [upload("i", "https://cdn.test/i.png"), textSource("s", "be brief")],
       edges: [edge("i", "n", "port:image_url"), edge("s", "n", "port:system_prompt")],
       endpoint: "openrouter/router/vision",
@@ -132,7 +118,7 @@ describe("endpoint and input by kind and wiring", () => {
     },
     {
       name: "a text node on a router model with nothing wired goes to the router",
-      target: node("n", "TextNode", { inputs: { prompt: "hi" } }),
+      target: makeNode("n", "TextNode", { inputs: { prompt: "hi" } }),
       sources: [],
       edges: [],
       endpoint: "openrouter/router",
@@ -140,7 +126,7 @@ describe("endpoint and input by kind and wiring", () => {
     },
     {
       name: "a wired prompt wins over the node's own, and a model without config gets it under prompt",
-      target: node("n", "AudioNode", { model: fal("someone/unknown-model"), inputs: { prompt: "own", voice: "x" } }),
+      target: makeNode("n", "AudioNode", { model: fal("someone/unknown-model"), inputs: { prompt: "own", voice: "x" } }),
       sources: [textSource("t", "wired words")],
       edges: [edge("t", "n", "port:prompt")],
       endpoint: "someone/unknown-model",
@@ -161,12 +147,12 @@ describe("endpoint and input by kind and wiring", () => {
 
 describe("checks before a run", () => {
   it.each([
-    { name: "no key", key: null, nodes: [node("n", "ImageNode", { inputs: { prompt: "p" } })], edges: [], message: "Fal.ai API key not configured" },
-    { name: "own prompt blank", key: "k", nodes: [node("n", "ImageNode", { inputs: { prompt: "  " } })], edges: [], message: "Please enter a prompt" },
+    { name: "no key", key: null, nodes: [makeNode("n", "ImageNode", { inputs: { prompt: "p" } })], edges: [], message: "Fal.ai API key not configured" },
+    { name: "own prompt blank", key: "k", nodes: [makeNode("n", "ImageNode", { inputs: { prompt: "  " } })], edges: [], message: "Please enter a prompt" },
     {
       name: "wired prompt blank",
       key: "k",
-      nodes: [node("n", "VideoNode", { inputs: { prompt: "own" } }), textSource("t", "   ")],
+      nodes: [makeNode("n", "VideoNode", { inputs: { prompt: "own" } }), textSource("t", "   ")],
       edges: [edge("t", "n", "port:prompt")],
       message: "Connected text node is empty",
     },
@@ -182,7 +168,7 @@ describe("checks before a run", () => {
 
   it("an empty wired text offers nothing, so the node's own prompt is used", async () => {
     const { services, calls } = fakeServices();
-    load([node("n", "ImageNode", { inputs: { prompt: "own" } }), textSource("t", "")], [edge("t", "n", "port:prompt")]);
+    load([makeNode("n", "ImageNode", { inputs: { prompt: "own" } }), textSource("t", "")], [edge("t", "n", "port:prompt")]);
     void createNodeRunner(services).startNodeRun("n");
     await flush();
     expect(calls[0]!.input.prompt).toBe("own");
@@ -193,7 +179,7 @@ describe("a run's life", () => {
   it("shows progress, writes the result, pulses, saves, and frees its handle", async () => {
     vi.useFakeTimers({ toFake: ["setTimeout"] });
     const { services, calls, saves } = fakeServices();
-    load([node("n", "ImageNode", { inputs: { prompt: "fox" }, lastSavedPath: "/old.png", lastOutputUrl: "/old.png" })], [edge("n", "m", null)]);
+    load([makeNode("n", "ImageNode", { inputs: { prompt: "fox" }, lastSavedPath: "/old.png", lastOutputUrl: "/old.png" })], [edge("n", "m", null)]);
     const run = createNodeRunner(services).startNodeRun("n");
     await vi.advanceTimersByTimeAsync(0);
     expect(dataOf("n")).toMatchObject({ runState: "running", progress: 0, lastSavedPath: null, lastOutputUrl: "/old.png" });
@@ -219,7 +205,7 @@ describe("a run's life", () => {
 
   it("cancel: late status and result change nothing, nothing is saved, a newer run's handle stays", async () => {
     const { services, calls, saves } = fakeServices();
-    load([node("n", "ImageNode", { inputs: { prompt: "fox" } })]);
+    load([makeNode("n", "ImageNode", { inputs: { prompt: "fox" } })]);
     const runner = createNodeRunner(services);
     const first = runner.startNodeRun("n");
     await flush();
@@ -249,7 +235,7 @@ describe("a run's life", () => {
     { name: "anything else gives the fallback", failure: { code: 1 }, shown: "Generation failed" },
   ])("failure: $name", async ({ failure, shown }) => {
     const { services, calls } = fakeServices();
-    load([node("n", "VideoNode", { inputs: { prompt: "p" }, lastOutputUrl: "https://cdn.test/prev.mp4" })]);
+    load([makeNode("n", "VideoNode", { inputs: { prompt: "p" }, lastOutputUrl: "https://cdn.test/prev.mp4" })]);
     const run = createNodeRunner(services).startNodeRun("n");
     await flush();
     calls[0]!.result.reject(failure);
@@ -260,13 +246,13 @@ describe("a run's life", () => {
 
   it("a failed upload or a blob: value ends the run in error before the service is called", async () => {
     const failing = fakeServices({ uploadLocalMedia: () => Promise.reject("Failed to read file: /gone.png (os error 2)") });
-    load([node("n", "ImageNode", { inputs: { prompt: "p" } }), upload("a", "/gone.png")], [edge("a", "n", "port:image_urls")]);
+    load([makeNode("n", "ImageNode", { inputs: { prompt: "p" } }), upload("a", "/gone.png")], [edge("a", "n", "port:image_urls")]);
     await createNodeRunner(failing.services).startNodeRun("n");
     expect(failing.calls).toHaveLength(0);
     expect(dataOf("n")).toMatchObject({ runState: "error", errorMessage: "Failed to read file: /gone.png (os error 2)" });
 
     const { services, calls } = fakeServices();
-    load([node("n", "AudioNode", { model: fal("fal-ai/minimax/voice-clone"), inputs: { prompt: "p" } }), upload("a", "blob:tessaloom://x", "audio")], [
+    load([makeNode("n", "AudioNode", { model: fal("fal-ai/minimax/voice-clone"), inputs: { prompt: "p" } }), upload("a", "blob:tessaloom://x", "audio")], [
       edge("a", "n", "port:audio_url"),
     ]);
     await createNodeRunner(services).startNodeRun("n");
@@ -276,12 +262,12 @@ describe("a run's life", () => {
 
   it("a run writes only into the workflow it started in, but still saves its result", async () => {
     const { services, calls, saves } = fakeServices();
-    const shared = node("n", "ImageNode", { inputs: { prompt: "p" } });
+    const shared = makeNode("n", "ImageNode", { inputs: { prompt: "p" } });
     load([shared], [], "wf-1");
     const run = createNodeRunner(services).startNodeRun("n");
     await flush();
     // A duplicate of the project: same node id, another workflow.
-    load([node("n", "ImageNode", { inputs: { prompt: "p" } })], [], "wf-2");
+    load([makeNode("n", "ImageNode", { inputs: { prompt: "p" } })], [], "wf-2");
     calls[0]!.options.onQueueUpdate!({ status: "IN_PROGRESS" });
     calls[0]!.result.resolve({ data: { image: { url: "https://cdn.test/x.png" } }, requestId: "r" });
     await run;
@@ -296,7 +282,7 @@ describe("a run's life", () => {
 
   it("an older run's late save does not overwrite a newer run's result", async () => {
     const { services, calls, saves } = fakeServices();
-    load([node("n", "ImageNode", { inputs: { prompt: "p" } })]);
+    load([makeNode("n", "ImageNode", { inputs: { prompt: "p" } })]);
     const runner = createNodeRunner(services);
     const first = runner.startNodeRun("n");
     await flush();
@@ -317,7 +303,7 @@ describe("a run's life", () => {
     { name: "a local path the service made up", url: "/etc/secret.png" },
   ])("a result URL that is $name is neither shown nor saved", async ({ url }) => {
     const { services, calls, saves } = fakeServices();
-    load([node("n", "ImageNode", { inputs: { prompt: "p" } })]);
+    load([makeNode("n", "ImageNode", { inputs: { prompt: "p" } })]);
     const run = createNodeRunner(services).startNodeRun("n");
     await flush();
     calls[0]!.result.resolve({ data: { image: { url } }, requestId: "r" });
@@ -330,7 +316,7 @@ describe("a run's life", () => {
 describe("kind rules", () => {
   it("text node: status words map to progress, the text is written, saved as text, and only lastSavedPath follows", async () => {
     const { services, calls, saves } = fakeServices();
-    load([node("n", "TextNode", { inputs: { prompt: "hi" } })]);
+    load([makeNode("n", "TextNode", { inputs: { prompt: "hi" } })]);
     const run = createNodeRunner(services).startNodeRun("n");
     await flush();
     const progress = (status: string) => {
@@ -350,7 +336,7 @@ describe("kind rules", () => {
   it("audio node on a voice-cloning model clears the voice at start and captures it afterwards", async () => {
     const { services, calls } = fakeServices();
     const cloning = fal("fal-ai/some/voice-cloning");
-    load([node("n", "AudioNode", { model: cloning, inputs: { prompt: "say" }, voiceId: "old", voiceName: "Old" } as Partial<NodeData>)]);
+    load([makeNode("n", "AudioNode", { model: cloning, inputs: { prompt: "say" }, voiceId: "old", voiceName: "Old" } as Partial<NodeData>)]);
     const run = createNodeRunner(services).startNodeRun("n");
     await flush();
     expect(dataOf("n")).toMatchObject({ voiceId: null, voiceName: null });
@@ -361,7 +347,7 @@ describe("kind rules", () => {
 
   it("audio node on any other model keeps the voice at start and has none after success", async () => {
     const { services, calls } = fakeServices();
-    load([node("n", "AudioNode", { inputs: { prompt: "say" }, voiceId: "old" } as Partial<NodeData>)]);
+    load([makeNode("n", "AudioNode", { inputs: { prompt: "say" }, voiceId: "old" } as Partial<NodeData>)]);
     const run = createNodeRunner(services).startNodeRun("n");
     await flush();
     expect(dataOf("n").voiceId).toBe("old");
@@ -379,7 +365,7 @@ describe("kind rules", () => {
         return `https://storage.test/${value}`;
       },
     });
-    load([node("n", "ImageNode", { inputs: { prompt: "first" } }), upload("a", "a.png")], [edge("a", "n", "port:image_urls")]);
+    load([makeNode("n", "ImageNode", { inputs: { prompt: "first" } }), upload("a", "a.png")], [edge("a", "n", "port:image_urls")]);
     void createNodeRunner(services).startNodeRun("n");
     await flush();
     useWorkflowStore.getState().updateNode("n", { inputs: { prompt: "second" } });

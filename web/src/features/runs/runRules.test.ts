@@ -1,9 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { initialNodeData, type NodeData, type WorkflowEdge, type WorkflowNode } from "../../core/graph";
+import type { NodeData, WorkflowEdge } from "../../core/graph";
 import type { PortSpec } from "../../core/models";
 import { textFromRunResult } from "./textResult";
 import { collectUpstreamInputs, portKeyForHandle } from "./upstreamInputs";
 import { extractVoiceId, isVoiceCloningModel } from "./voiceCapture";
+import { makeNode } from "../../test/builders";
 
 describe("extractVoiceId", () => {
   const nested = (depth: number): unknown => (depth === 0 ? { voice_id: "deep" } : { next: nested(depth - 1) });
@@ -72,22 +73,16 @@ describe("collecting wired inputs", () => {
     expect(portKeyForHandle("anything", undefined)).toBe("anything");
   });
 
-  const node = (id: string, kind: WorkflowNode["type"], patch: Partial<NodeData>): WorkflowNode => ({
-    id,
-    type: kind,
-    position: { x: 0, y: 0 },
-    data: { ...initialNodeData(kind), ...patch } as NodeData,
-  });
   const edge = (source: string, handle: string | null): WorkflowEdge => ({ id: `e-${source}`, source, target: "n", targetHandle: handle });
 
   it("lists values in edge order, skips empty and missing sources, and previews only media", () => {
     const nodes = [
-      node("n", "ImageNode", {}),
-      node("img", "ImageNode", { title: "", lastOutputUrl: "/docs/a.png" } as Partial<NodeData>),
-      node("vid", "VideoNode", { title: "Clip", sourcePath: "/docs/v.mp4" } as Partial<NodeData>),
-      node("aud", "MediaUploadNode", { title: "Voice", outputType: "audio", mediaUrl: "/up/a.mp3" } as Partial<NodeData>),
-      node("txt", "TextNode", { text: "words" } as Partial<NodeData>),
-      node("empty", "ImageNode", {}),
+      makeNode("n", "ImageNode", {}),
+      makeNode("img", "ImageNode", { title: "", lastOutputUrl: "/docs/a.png" } as Partial<NodeData>),
+      makeNode("vid", "VideoNode", { title: "Clip", sourcePath: "/docs/v.mp4" } as Partial<NodeData>),
+      makeNode("aud", "MediaUploadNode", { title: "Voice", outputType: "audio", mediaUrl: "/up/a.mp3" } as Partial<NodeData>),
+      makeNode("txt", "TextNode", { text: "words" } as Partial<NodeData>),
+      makeNode("empty", "ImageNode", {}),
     ];
     const edges = [
       edge("img", "port:image_urls"),

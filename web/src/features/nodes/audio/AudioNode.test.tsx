@@ -4,7 +4,8 @@ import type { AudioNodeData, WorkflowNode } from "../../../core/graph";
 import { CREATE_VOICE_PROFILES, useVoiceStore } from "../../voices";
 import { installFakeIpc } from "../../../test/fakeIpc";
 import { serveSqlite, type SqliteIpc } from "../../../test/sqliteIpc";
-import { makeNode, nodeData, renderNodes } from "../testing/renderNodes";
+import { nodeData, renderNodes } from "../testing/renderNodes";
+import { makeNode } from "../../../test/builders";
 
 const cloning = { provider: "fal" as const, id: "fal-ai/custom/voice-cloning" };
 

@@ -2,7 +2,8 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { act, fireEvent, screen } from "@testing-library/react";
 import type { MediaUploadNodeData, WorkflowNode } from "../../../core/graph";
 import { installFakeIpc, type FakeIpc } from "../../../test/fakeIpc";
-import { makeNode, nodeData, renderNodes } from "../testing/renderNodes";
+import { nodeData, renderNodes } from "../testing/renderNodes";
+import { makeNode } from "../../../test/builders";
 
 function uploadNode(over: Partial<MediaUploadNodeData> = {}, selected = false): WorkflowNode {
   return { ...makeNode("m1", "MediaUploadNode", over), selected };

@@ -1,15 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { isCopyInFlight, pickAndCopyMedia, repairUploadNode, type MediaCopyDeps, type MediaCopyPatch } from "./mediaCopy";
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+import { deferred } from "../../../test/builders";
 
 function fakeDeps(dialog: () => Promise<unknown>, copy: MediaCopyDeps["copyToUploads"]) {
   const writes: MediaCopyPatch[] = [];

@@ -2,7 +2,7 @@
 // real node runner whose service calls are faked.
 import { render } from "@testing-library/react";
 import { applyNodeChanges, ReactFlow, ReactFlowProvider, type NodeChange } from "@xyflow/react";
-import { initialNodeData, type NodeData, type WorkflowEdge, type WorkflowNode } from "../../../core/graph";
+import type { NodeData, WorkflowEdge, WorkflowNode } from "../../../core/graph";
 import { useWorkflowStore } from "../../projects";
 import { createNodeRunner, NodeRunnerProvider, runnerPageState, type NodeRunnerDeps } from "../../runs";
 import { NodeTypeTable } from "../NodeTypeTable";
@@ -33,14 +33,6 @@ function Canvas() {
   );
 }
 
-export function makeNode(id: string, kind: string, patch: Partial<NodeData> | Record<string, unknown> = {}): WorkflowNode {
-  const base = (["ImageNode", "VideoNode", "TextNode", "AudioNode", "MediaUploadNode"] as string[]).includes(kind)
-    ? initialNodeData(kind as WorkflowNode["type"])
-    : {};
-  // A given size counts as measured, so the canvas shows the node (jsdom measures nothing).
-  return { id, type: kind as WorkflowNode["type"], position: { x: 0, y: 0 }, width: 280, height: 400, data: { ...base, ...patch } as NodeData };
-}
-
 /** The service calls a run makes, faked by each test. */
 export type FakeRunCalls = Pick<NodeRunnerDeps, "runModelEndpoint" | "uploadLocalMedia" | "autoSaveOutput">;
 
@@ -51,7 +43,9 @@ const idle: FakeRunCalls = {
 };
 
 export function renderNodes(nodes: WorkflowNode[], edges: WorkflowEdge[] = [], calls: FakeRunCalls = idle) {
-  useWorkflowStore.getState().loadWorkflow("wf-test", "Test", nodes, edges);
+  // A given size counts as measured, so the canvas shows the node (jsdom measures nothing).
+  const measured = nodes.map((n) => ({ width: 280, height: 400, ...n }));
+  useWorkflowStore.getState().loadWorkflow("wf-test", "Test", measured, edges);
   const canvas = (
     <ReactFlowProvider>
       <Canvas />

@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import type { TextNodeData } from "../../../core/graph";
 import { useWorkflowStore } from "../../projects";
-import { makeNode, nodeData, renderNodes } from "../testing/renderNodes";
+import { nodeData, renderNodes } from "../testing/renderNodes";
+import { makeNode } from "../../../test/builders";
 
 const textNode = (id: string, over: Partial<TextNodeData> = {}) => makeNode(id, "TextNode", over);
 
