@@ -55,6 +55,28 @@ describe("model search", () => {
     await expect(searchFalModels(KEY, { cursor: "bogus" })).rejects.toThrow(new Error("Fal model search failed (400)"));
   });
 
+  it("drops the entries it cannot read and the metadata members of the wrong type, and shows the rest", async () => {
+    vi.stubGlobal("fetch", async () =>
+      Response.json({
+        models: [
+          { endpoint_id: "a/one", metadata: { display_name: "One", tags: ["x", 3], category: 7 } },
+          null,
+          "b/two",
+          { endpoint_id: 42 },
+          { endpoint_id: "" },
+          { metadata: { display_name: "nameless" } },
+          { endpoint_id: "c/three", metadata: "broken", openapi: [] },
+        ],
+        next_cursor: 5,
+        has_more: true,
+      }),
+    );
+    expect(await searchFalModels(KEY)).toEqual({
+      models: [{ endpoint_id: "a/one", metadata: { display_name: "One", tags: ["x"] } }, { endpoint_id: "c/three" }],
+      has_more: true,
+    });
+  });
+
   it("fails on a reply of another shape", async () => {
     vi.stubGlobal("fetch", async () => Response.json({ items: [] }));
     await expect(searchFalModels(KEY)).rejects.toThrow("unexpected shape");

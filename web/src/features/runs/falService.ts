@@ -5,6 +5,7 @@
 import type { FalClient } from "@fal-ai/client";
 import { createFalFetch, FAL_MODEL_API_ORIGIN, parseServiceOrigin } from "./falRouting";
 import { shellSettings } from "../../platform";
+import { readSearchPage } from "./modelSearchReply";
 
 export type QueueStatusUpdate = { status: string; [key: string]: unknown };
 
@@ -111,17 +112,6 @@ export function createFalService(options: FalServiceOptions = {}): FalService {
 
 const SEARCH_KEYS: (keyof ModelSearchQuery)[] = ["q", "category", "cursor", "limit", "endpoint_id", "expand"];
 
-function isSearchPage(value: unknown): value is ModelSearchPage {
-  if (typeof value !== "object" || value === null) return false;
-  const page = value as Record<string, unknown>;
-  if (!Array.isArray(page.models)) return false;
-  if (!page.models.every((m) => typeof m === "object" && m !== null && typeof (m as ModelSearchEntry).endpoint_id === "string")) {
-    return false;
-  }
-  if (page.next_cursor !== undefined && page.next_cursor !== null && typeof page.next_cursor !== "string") return false;
-  return page.has_more === undefined || typeof page.has_more === "boolean";
-}
-
 /** GET /v1/models on the model API with the given query keys in their fixed order. */
 export async function falModelSearch(key: string, query: ModelSearchQuery, options: FalServiceOptions = {}): Promise<ModelSearchPage> {
   const params = new URLSearchParams();
@@ -141,6 +131,7 @@ export async function falModelSearch(key: string, query: ModelSearchQuery, optio
   } catch {
     throw new Error("Fal model search returned a reply that is not JSON");
   }
-  if (!isSearchPage(body)) throw new Error("Fal model search returned a reply of an unexpected shape");
-  return body;
+  const page = readSearchPage(body);
+  if (!page) throw new Error("Fal model search returned a reply of an unexpected shape");
+  return page;
 }
