@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { convertFalSchema, convertReplicateSchema, humanizeKey, inferOutputType, stripUrlWord } from "./convertSchema";
+import { convertFalSchema, convertReplicateSchema, humanizeKey, inferOutputType, MAX_IMPORTED_INPUTS, stripUrlWord } from "./convertSchema";
 import { defaultCatalog } from "../../../../tools/fake-fal/catalog.mjs";
 
 type Props = Record<string, unknown>;
@@ -122,6 +122,18 @@ describe("schema conversion", () => {
     };
     expect(keys(fal(doc(properties, { order: ["prompt", "seed"] })).parameters)).toEqual(["seed", "steps", "extra"]);
     expect(keys(replicate(doc(properties)).parameters)).toEqual(["steps", "seed", "extra"]);
+  });
+
+  it("takes in at most a few hundred inputs, in their order, and counts the rest as left out", () => {
+    const properties: Props = { prompt: { type: "string" } };
+    for (let i = 0; i < 20_000; i++) properties[`p${i}`] = { type: "integer", default: i };
+    const order = Object.keys(properties).reverse();
+    const config = fal(doc(properties, { order }));
+    expect(config.parameters).toHaveLength(MAX_IMPORTED_INPUTS);
+    expect(config.parameters[0]?.key).toBe("p19999");
+    expect(config.omittedInputs).toBe(20_001 - MAX_IMPORTED_INPUTS);
+    expect(replicate(doc(properties)).ports).toEqual([{ key: "prompt", label: "Prompt", type: "text" }]);
+    expect(fal(doc({ prompt: { type: "string" }, seed: { type: "integer" } }))).not.toHaveProperty("omittedInputs");
   });
 
   it("drops the service's internal keys", () => {

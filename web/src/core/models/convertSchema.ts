@@ -51,13 +51,13 @@ function text(value: unknown): string | undefined {
 
 function sortProperties(io: SchemaIo, flavour: SchemaFlavour): [string, Schema][] {
   const orderKeys = flavour === "fal" ? io.input.orderKeys : undefined;
+  // Each key's first place in the order list, looked up at once even in a list of thousands.
+  const order = orderKeys && new Map<string, number>();
+  orderKeys?.forEach((key, index) => order!.has(key) || order!.set(key, index));
   const rank = ([key, property]: [string, Schema]): number => {
-    if (orderKeys) {
-      const index = orderKeys.indexOf(key);
-      return index < 0 ? UNORDERED : index;
-    }
-    const order = member(property, "x-order");
-    return typeof order === "number" ? order : UNORDERED;
+    if (order) return order.get(key) ?? UNORDERED;
+    const xOrder = member(property, "x-order");
+    return typeof xOrder === "number" ? xOrder : UNORDERED;
   };
   return io.input.properties
     .map((entry, index) => ({ entry, index, rank: rank(entry) }))
@@ -162,7 +162,13 @@ export function inferOutputType(output: Schema | undefined, flavour: SchemaFlavo
   return "image";
 }
 
-type Conversion = Pick<ModelConfig, "outputType" | "promptKey" | "ports" | "parameters">;
+type Conversion = Pick<ModelConfig, "outputType" | "promptKey" | "ports" | "parameters" | "omittedInputs">;
+
+/**
+ * Inputs of a schema taken in at most: a schema is outside input, and a node or a parameter
+ * panel of thousands of them freezes the page each time it is drawn. The rest are counted.
+ */
+export const MAX_IMPORTED_INPUTS = 300;
 
 function convert(doc: unknown, io: SchemaIo, flavour: SchemaFlavour): Conversion {
   const ignored = (key: string) => IGNORED_INPUT_KEYS.has(key) || (flavour === "fal" && FAL_IGNORED_INPUT_KEYS.has(key));
@@ -170,9 +176,16 @@ function convert(doc: unknown, io: SchemaIo, flavour: SchemaFlavour): Conversion
   const ports: PortSpec[] = [];
   const parameters: ParameterSpec[] = [];
   const promptKeys: string[] = [];
+  let taken = 0;
+  let omitted = 0;
 
   for (const [key, property] of sortProperties(io, flavour)) {
     if (ignored(key)) continue;
+    if (taken === MAX_IMPORTED_INPUTS) {
+      omitted++;
+      continue;
+    }
+    taken++;
     const lower = key.toLowerCase();
     const title = text(property.title);
     const type = resolveSchemaType(property, doc, flavour).type;
@@ -204,7 +217,9 @@ function convert(doc: unknown, io: SchemaIo, flavour: SchemaFlavour): Conversion
   if (promptKey === undefined && ports.length === 0) {
     ports.unshift({ key: "prompt", label: "Prompt", type: "text", required: true });
   }
-  return { outputType: inferOutputType(io.output, flavour), promptKey: promptKey ?? "prompt", ports, parameters };
+  const conversion: Conversion = { outputType: inferOutputType(io.output, flavour), promptKey: promptKey ?? "prompt", ports, parameters };
+  if (omitted > 0) conversion.omittedInputs = omitted;
+  return conversion;
 }
 
 /** A ModelConfig for a fal.ai endpoint from its OpenAPI document. */

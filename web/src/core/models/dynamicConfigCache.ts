@@ -3,6 +3,11 @@
 // all entries with the time of that write.
 import type { ModelConfig } from "./types";
 import { isRecord } from "../isRecord";
+import { MAX_IMPORTED_INPUTS } from "./convertSchema";
+
+/** A config stored before imports were bounded is imported again rather than drawn whole. */
+const tooLarge = (config: Record<string, unknown>) =>
+  [config.parameters, config.ports].some((list) => Array.isArray(list) && list.length > MAX_IMPORTED_INPUTS);
 
 export const DYNAMIC_CONFIG_STORAGE_KEY = "tessaloom:dynamic-model-configs:v7";
 export const DYNAMIC_CONFIG_LIFETIME_MS = 86_400_000;
@@ -49,7 +54,7 @@ export class DynamicConfigCache extends Map<string, ModelConfig> {
       if (!isRecord(stored)) return;
       for (const [key, entry] of Object.entries(stored)) {
         if (!isRecord(entry) || !isRecord(entry.config) || typeof entry.ts !== "number") return;
-        if (now - entry.ts < DYNAMIC_CONFIG_LIFETIME_MS) super.set(key, entry.config as unknown as ModelConfig);
+        if (now - entry.ts < DYNAMIC_CONFIG_LIFETIME_MS && !tooLarge(entry.config)) super.set(key, entry.config as unknown as ModelConfig);
       }
     } catch {
       // Unreadable value: keep what was loaded so far.

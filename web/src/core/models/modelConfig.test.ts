@@ -74,11 +74,13 @@ describe("DynamicConfigCache", () => {
   const store = (entries: Record<string, unknown>) =>
     localStorage.setItem(DYNAMIC_CONFIG_STORAGE_KEY, JSON.stringify(entries));
 
-  it("loads entries younger than a day only", () => {
+  it("loads entries younger than a day only, and none stored before imports were bounded", () => {
     const now = 1_700_000_000_000;
+    const huge = { ...imported(nanoPro), parameters: Array.from({ length: 20_000 }, (_, i) => ({ key: `p${i}`, label: `P${i}`, type: "text" })) };
     store({
       fresh: { config: imported(nanoPro), ts: now - day + 60_000 },
       stale: { config: imported(nanoPro), ts: now - day },
+      huge: { config: huge, ts: now },
     });
     const cache = new DynamicConfigCache(local);
     cache.load(now);

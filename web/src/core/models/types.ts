@@ -86,6 +86,8 @@ export interface ModelConfig {
   audioEndpoint?: string;
   previewAspectRatioKey?: string;
   size?: SizeSpec;
+  /** Inputs of an imported schema left out, beyond the number taken in. */
+  omittedInputs?: number;
 }
 
 /** One entry of a node's model menu. */

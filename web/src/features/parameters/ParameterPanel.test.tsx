@@ -57,6 +57,14 @@ const sora = CuratedCatalog.video.find((c) => c.id === "sora-2")!.model;
 const kling = CuratedCatalog.video.find((c) => c.id === "kling-3.0-standard")!.model;
 
 describe("the parameter panel", () => {
+  it("says how many inputs of an imported schema were left out", () => {
+    dynamicConfigHandle.set("fal:fake/wide", {
+      id: "wide", label: "wide", model: { provider: "fal", id: "fake/wide" }, outputType: "audio", promptKey: "prompt", ports: [], parameters: custom, omittedInputs: 19_700,
+    });
+    show(node("w", { provider: "fal", id: "fake/wide" }));
+    expect(screen.getByText("19,700 more inputs of this model's schema were left out.")).toBeTruthy();
+  });
+
   it("writes an option's value in its own type: Sora's 8s as the number 8, Kling's 10s as the text 10", async () => {
     show(node("s", sora), node("k", kling, {}, { selected: false }));
     const duration = screen.getByRole("button", { name: /^Duration: 4s$/ });

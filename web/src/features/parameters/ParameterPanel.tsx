@@ -98,14 +98,23 @@ export function ParameterPanel() {
             Loading parameters…
           </div>
         ) : (
-          config.parameters.map((parameter) => (
-            <div key={parameter.key} className="parameter-row">
-              <span className="parameter-label" title={parameter.label}>
-                {parameter.label}
-              </span>
-              <div className="parameter-editor">{editorOf(parameter)}</div>
-            </div>
-          ))
+          <>
+            {config.parameters.map((parameter) => (
+              <div key={parameter.key} className="parameter-row">
+                <span className="parameter-label" title={parameter.label}>
+                  {parameter.label}
+                </span>
+                <div className="parameter-editor">{editorOf(parameter)}</div>
+              </div>
+            ))}
+            {config.omittedInputs ? (
+              <p className="parameter-panel-note">
+                {config.omittedInputs === 1
+                  ? "1 more input of this model's schema was left out."
+                  : `${config.omittedInputs.toLocaleString("en-US")} more inputs of this model's schema were left out.`}
+              </p>
+            ) : null}
+          </>
         )}
       </div>
     </section>
