@@ -8,7 +8,7 @@
 #include "commands/save_generation_result.hpp"
 #include "commands/save_output_commands.hpp"
 #include "media_server/media_server_port.hpp"
-#include "shell/desktop_clipboard.hpp"
+#include "shell/platform.hpp"
 
 namespace tessaloom {
 

@@ -12,6 +12,9 @@
 #include "media_server/media_server_port.hpp"
 #include "media_server/start_media_server.hpp"
 #include "shell/core_plugins.hpp"
+#include "shell/platform.hpp"
+#include "shell/plugins/credentials/credentials_plugin.hpp"
+#include "shell/plugins/opener/opener_plugin.hpp"
 #include "shell/shell_builder.hpp"
 
 namespace tessaloom {
@@ -39,13 +42,16 @@ int run(int argc, char** argv) {
     return startup_failure("error while running tessaloom application: no random source");
   shell::ShellBuilder builder;
 
-  // 3. The plug-ins, in this order.
+  // 3. The plug-ins, in this order; the platform gives the opener its launcher, the
+  //    credentials their store, and makes the dialogs.
   builder.plugin(shell::make_updater_plugin())
-      .plugin(shell::make_opener_plugin())
+      .plugin(shell::make_opener_plugin(shell::launch_default_for_uri))
       .plugin(shell::make_dialog_plugin())
       .plugin(shell::make_fs_plugin())
       .plugin(shell::make_process_plugin())
-      .plugin(shell::make_sql_plugin());
+      .plugin(shell::make_sql_plugin())
+      .plugin(shell::make_app_plugin())
+      .plugin(shell::make_credentials_plugin(shell::make_credential_store()));
 
   // 4. The application's own commands.
   builder.handler([](IpcCall call) { return dispatch_command(std::move(call)); });

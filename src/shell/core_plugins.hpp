@@ -1,14 +1,13 @@
 #pragma once
-// The constructors of the shell's plug-ins. Start-up registers the first six in this order:
-// updater, opener, dialog, fs, process, sql; the shell adds its own core plug-in app.
+// The constructors of the shell's plug-ins that need nothing of the platform. Start-up
+// registers all eight plug-ins (src/app/run.cpp); the opener and the credentials plug-ins are
+// made with what the platform gives (shell/platform.hpp), the dialog plug-in by the platform.
 
 #include "shell/plugin.hpp"
 
 namespace tessaloom::shell {
 
 Plugin make_updater_plugin();
-Plugin make_opener_plugin();
-Plugin make_dialog_plugin();
 Plugin make_fs_plugin();
 Plugin make_process_plugin();
 Plugin make_sql_plugin();

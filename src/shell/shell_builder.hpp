@@ -29,9 +29,4 @@ struct ShellOptions {
   std::vector<std::string> arguments;  // the process's own arguments, for a restart
 };
 
-// Creates the event loop, registers the shell's core plug-ins, initialises every plug-in in
-// order, opens the window and runs the loop until the window closes. Returns the process's exit
-// code; a failure is a start-up failure (no display, a plug-in that fails to initialise).
-Result<int> build_and_run(ShellBuilder builder, AppContext context, ShellOptions options);
-
 }  // namespace tessaloom::shell

@@ -15,7 +15,7 @@
 
 #include "commands/copy_image_to_clipboard.hpp"
 #include "commands/image_decode.hpp"
-#include "shell/desktop_clipboard.hpp"
+#include "shell/platform.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/temp_documents.hpp"
 

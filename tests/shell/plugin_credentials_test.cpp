@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 
+#include "shell/platform.hpp"
 #include "shell/plugins/credentials/credentials_plugin.hpp"
 #include "support/fake_plugin_host.hpp"
 
@@ -140,7 +141,7 @@ std::string secret_service_mode() {
 
 TEST(CredentialsSecretService, KeysLiveOnlyInTheKeyring) {
   if (secret_service_mode() != "keyring") GTEST_SKIP() << "runs under secret_service_env.sh keyring";
-  const auto plugin = shell::make_credentials_plugin();
+  const auto plugin = shell::make_credentials_plugin(shell::make_credential_store());
   const std::string key = "fal-test-key-7c1f0e";
   EXPECT_EQ(run(plugin, "get", {{"provider", "fal"}}).body, "null");
   EXPECT_EQ(run(plugin, "set", {{"provider", "fal"}, {"key", key}}).body, "null");
@@ -158,7 +159,7 @@ TEST(CredentialsSecretService, KeysLiveOnlyInTheKeyring) {
 // delete that finds its item already gone counts as done.
 TEST(CredentialsSecretService, ConcurrentCallsAllSucceed) {
   if (secret_service_mode() != "keyring") GTEST_SKIP() << "runs under secret_service_env.sh keyring";
-  const auto plugin = shell::make_credentials_plugin();
+  const auto plugin = shell::make_credentials_plugin(shell::make_credential_store());
   for (int round = 0; round < 3; ++round) {
     std::vector<std::future<PluginReply>> replies;
     for (int i = 0; i < 100; ++i) {
@@ -181,7 +182,7 @@ TEST(CredentialsSecretService, ConcurrentCallsAllSucceed) {
 
 TEST(CredentialsSecretService, WithoutAServiceEveryCallFailsClearly) {
   if (secret_service_mode() != "none") GTEST_SKIP() << "runs under secret_service_env.sh none";
-  const auto plugin = shell::make_credentials_plugin();
+  const auto plugin = shell::make_credentials_plugin(shell::make_credential_store());
   const std::string key = "fal-test-key-unsaved";
   const auto set = run(plugin, "set", {{"provider", "fal"}, {"key", key}});
   EXPECT_EQ(set.kind, PluginReply::Kind::failure);
@@ -197,7 +198,7 @@ using Clock = std::chrono::steady_clock;
 
 // Every call fails with the plain "not available" text and the cause, never holding the key.
 void expect_every_call_fails(const std::string& cause, Clock::duration bound) {
-  const auto plugin = shell::make_credentials_plugin();
+  const auto plugin = shell::make_credentials_plugin(shell::make_credential_store());
   const std::string key = "fal-test-key-unheard";
   for (const auto& [command, args] : std::vector<std::pair<std::string, Json>>{
            {"set", {{"provider", "fal"}, {"key", key}}}, {"get", {{"provider", "fal"}}}, {"delete", {{"provider", "fal"}}}}) {
@@ -231,7 +232,7 @@ TEST(CredentialsSecretService, ABusThatNeverSpeaksFailsWithinSeconds) {
 TEST(CredentialsSecretService, WaitsForTheKeyringsQuestionAndSaysSo) {
   if (secret_service_mode() != "prompting") GTEST_SKIP() << "runs under secret_service_env.sh prompting";
   const std::string answer = std::getenv("TESSALOOM_TEST_PROMPT_ANSWER");
-  const auto plugin = shell::make_credentials_plugin();
+  const auto plugin = shell::make_credentials_plugin(shell::make_credential_store());
   testing::FakePluginHost host;
   // Sets the key while the keyring asks; once the page has heard that it waits, the user answers.
   auto set_answering = [&](const std::string& key, const std::string& reply_of_user) {

@@ -11,7 +11,7 @@
 
 #include "common/image_forms.hpp"
 #include "common/platform/clipboard.hpp"
-#include "shell/desktop_clipboard.hpp"
+#include "shell/platform.hpp"
 
 namespace tessaloom {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "shell/core_plugins.hpp"
 #include "shell/gtk/g_owned.hpp"
 #include "shell/gtk/native_window.hpp"
 #include "shell/picked_paths.hpp"
+#include "shell/platform.hpp"
 #include "shell/plugins/dialog/dialog_options.hpp"
 
 namespace tessaloom::shell {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "shell/gtk/g_owned.hpp"
+#include "shell/platform.hpp"
 #include "shell/plugins/credentials/credential_store.hpp"
-#include "shell/plugins/credentials/credentials_plugin.hpp"
 
 namespace tessaloom {
 namespace {
@@ -247,12 +247,12 @@ class SecretServiceStore final : public CredentialStore {
 
 }  // namespace
 
-std::shared_ptr<CredentialStore> make_secret_service_store() { return std::make_shared<SecretServiceStore>(); }
-
 }  // namespace tessaloom
 
 namespace tessaloom::shell {
 
-Plugin make_credentials_plugin() { return make_credentials_plugin(make_secret_service_store()); }
+// The Secret Service over D-Bus (GNOME Keyring, KWallet ...), through libsecret: one item per
+// provider in the default collection.
+std::shared_ptr<CredentialStore> make_credential_store() { return std::make_shared<SecretServiceStore>(); }
 
 }  // namespace tessaloom::shell

@@ -15,7 +15,6 @@
 #include "common/settings.hpp"
 #include "common/task_runtime.hpp"
 #include "shell/app_scheme.hpp"
-#include "shell/core_plugins.hpp"
 #include "shell/gl_renderer.hpp"
 #include "shell/gtk/gl_probe.hpp"
 #include "shell/gtk/g_owned.hpp"
@@ -23,7 +22,7 @@
 #include "shell/gtk/native_window.hpp"
 #include "shell/gtk/scheme_adapter.hpp"
 #include "shell/page_scripts.hpp"
-#include "shell/plugins/credentials/credentials_plugin.hpp"
+#include "shell/platform.hpp"
 #include "shell/shell_builder.hpp"
 #include "shell/uri_scheme.hpp"
 #include "shell/web_process_recovery.hpp"
@@ -459,8 +458,6 @@ Result<int> GtkShell::run() {
   g_set_prgname(context_.config.identifier.c_str());
   gdk_set_program_class(context_.config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Failure{"failed to initialize GTK (no display)"};
-  builder_.plugins.add(make_app_plugin());
-  builder_.plugins.add(make_credentials_plugin());
   if (Status status = builder_.plugins.initialise_all(*this, context_.config.plugins); !status)
     return status.failure();
   bridge_.emplace(builder_.launch_key, context_.config.windows.front().label,

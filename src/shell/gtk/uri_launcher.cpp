@@ -1,9 +1,8 @@
 // Opening a URL with the desktop's default handler for its scheme, through GIO.
 #include <gio/gio.h>
 
-#include "shell/core_plugins.hpp"
 #include "shell/gtk/g_owned.hpp"
-#include "shell/plugins/opener/opener_plugin.hpp"
+#include "shell/platform.hpp"
 
 namespace tessaloom::shell {
 
@@ -12,7 +11,5 @@ Status launch_default_for_uri(const std::string& url) {
   if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, gtk::out(error))) return success();
   return Failure{"Failed to open url " + url + ": " + (error ? error->message : "unknown error")};
 }
-
-Plugin make_opener_plugin() { return make_opener_plugin(launch_default_for_uri); }
 
 }  // namespace tessaloom::shell

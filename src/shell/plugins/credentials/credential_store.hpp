@@ -1,6 +1,6 @@
 #pragma once
 // Where the two API keys live: the desktop's protected credential storage. The plug-in talks
-// to this interface; the Secret Service implementation is the real one, tests add a fake.
+// to this interface; the platform gives the real one (shell/platform.hpp), tests add a fake.
 
 #include <functional>
 #include <memory>
@@ -25,10 +25,5 @@ class CredentialStore {
   virtual Status remove(const std::string& provider, const WaitingForUserFn& waiting) = 0;
 };
 
-// The Secret Service over D-Bus (GNOME Keyring, KWallet ...), through libsecret: one item per
-// provider in the default collection. Calls block: run them off the main thread. A call waits
-// as long as the keyring asks the user something; when no service answers within a few seconds
-// (no session bus, or a service that never replies), it fails and nothing is kept anywhere else.
-std::shared_ptr<CredentialStore> make_secret_service_store();
 
 }  // namespace tessaloom

@@ -12,6 +12,5 @@
 namespace tessaloom::shell {
 
 Plugin make_credentials_plugin(std::shared_ptr<CredentialStore> store);
-Plugin make_credentials_plugin();  // on the Secret Service
 
 }  // namespace tessaloom::shell

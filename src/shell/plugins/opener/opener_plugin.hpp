@@ -10,10 +10,8 @@
 
 namespace tessaloom::shell {
 
+// The platform's launch_default_for_uri (shell/platform.hpp); tests pass their own.
 using UriLauncher = std::function<Status(const std::string& url)>;
-
-// g_app_info_launch_default_for_uri.
-Status launch_default_for_uri(const std::string& url);
 
 Plugin make_opener_plugin(UriLauncher launcher);
 
