@@ -6,7 +6,7 @@
 // cannot take whole (not JSON, a bad member, an entry set aside, a newer version) is never
 // overwritten before its original text has been copied under a backup key.
 import { createJSONStorage, type PersistStorage, type StorageValue } from "zustand/middleware";
-import { readItem, safeStateStorage, writeItem } from "./safeLocalStorage";
+import { readItem, safeStateStorage, writeItem, writeItemOutcome, type WriteOutcome } from "./safeLocalStorage";
 import { isRecord } from "../core/isRecord";
 
 export function safeJsonStorage<S>(): PersistStorage<S> {
@@ -38,6 +38,8 @@ export interface GuardedStorageOptions<S> {
   read(state: unknown, storedVersion: number | undefined): StoredRead<S>;
   /** The envelope as it may be kept in a backup (e.g. without secrets that must not stay in clear text). */
   redactBackup?(envelope: Record<string, unknown>): Record<string, unknown>;
+  /** Told how every write went, so that a failed one is never shown as saved. */
+  onWrite?(outcome: WriteOutcome): void;
 }
 
 /** The first of "<key>-backup", "<key>-backup-2", ... that is free or already holds this text. */
@@ -68,11 +70,16 @@ export function guardedJsonStorage<S>(options: GuardedStorageOptions<S>): Persis
     if (unsavedOriginal && unsavedOriginal.key === name) {
       if (!backupOriginal(name, unsavedOriginal.text)) {
         console.error(`[storage] could not back up "${name}"; leaving the stored value unchanged`);
+        options.onWrite?.({
+          ok: false,
+          reason: "The stored value could not be copied aside before being replaced, so it was left as it was.",
+        });
         return;
       }
       unsavedOriginal = null;
     }
-    writeItem(name, JSON.stringify(value));
+    const outcome = writeItemOutcome(name, JSON.stringify(value));
+    options.onWrite?.(outcome);
   }
 
   return {

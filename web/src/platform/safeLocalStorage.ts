@@ -19,17 +19,37 @@ export function readItem(key: string): string | null {
   }
 }
 
-/** Returns false (after logging) when the value could not be stored. */
-export function writeItem(key: string, value: string): boolean {
+/** A write that did not happen leaves the stored value as it was; `reason` says why, for the user. */
+export type WriteOutcome = { ok: true } | { ok: false; reason: string };
+
+function isQuotaError(e: unknown): boolean {
+  return e instanceof DOMException && (e.name === "QuotaExceededError" || e.code === 22);
+}
+
+const megabytes = (chars: number) => (chars / 1e6).toFixed(1);
+
+export function writeFailureReason(e: unknown, value: string): string {
+  if (isQuotaError(e)) return `Local storage is full (this write needs ${megabytes(value.length)} MB).`;
+  const detail = e instanceof Error && e.message ? e.message : String(e);
+  return `Local storage refused the write: ${detail}`;
+}
+
+/** Stores the value, or logs and says why it could not. Never throws. */
+export function writeItemOutcome(key: string, value: string): WriteOutcome {
   try {
     const s = storage();
-    if (!s) return false;
+    if (!s) return { ok: false, reason: "Local storage is not available." };
     s.setItem(key, value);
-    return true;
+    return { ok: true };
   } catch (e) {
     console.error(`[storage] could not write "${key}":`, e);
-    return false;
+    return { ok: false, reason: writeFailureReason(e, value) };
   }
+}
+
+/** Returns false (after logging) when the value could not be stored. */
+export function writeItem(key: string, value: string): boolean {
+  return writeItemOutcome(key, value).ok;
 }
 
 /** The adapter for persisted stores: same guarantees, in the shape the persist middleware wants. */

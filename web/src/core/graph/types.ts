@@ -47,6 +47,8 @@ export type TextNodeData = GenerationData<"TextNode"> & {
   text: string;
   /** True: a manual text source; false or absent: runs a language model. */
   textInputMode?: boolean;
+  /** Set while `text` holds only the beginning of a long text whose whole is in this saved file. */
+  textFile?: string;
 };
 export type AudioNodeData = GenerationData<"AudioNode"> & {
   lastOutputUrl: string | null;

@@ -2,6 +2,7 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Project } from "../../core/graph";
+import { useToastStore } from "../../ui";
 import { PROJECTS_STORAGE_KEY, useWorkflowStore } from "../projects";
 import { key, node, open, project } from "./canvasTestPage";
 
@@ -31,6 +32,44 @@ describe("the canvas page's save schedule", () => {
     await advance(50);
     expect(badge()).toBe("Saved");
     expect(storedProject("p1")?.nodes[0]?.data.progress).toBe(0.7);
+  });
+
+  it("never shows a write that local storage refused as saved: the badge and one toast say why, the stored value stays", async () => {
+    useToastStore.setState({ toasts: [] });
+    open([project("p1", "One", [node("ImageNode-1")])]);
+    await advance(10);
+    const edit = (progress: number) => act(() => useWorkflowStore.getState().updateNode("ImageNode-1", { progress }));
+    const settle = async () => {
+      await advance(600);
+      await advance(50);
+    };
+    edit(0.3);
+    await settle();
+    const lastGood = localStorage.getItem(PROJECTS_STORAGE_KEY);
+    expect(storedProject("p1")?.nodes[0]?.data.progress).toBe(0.3);
+
+    const full = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+    });
+    try {
+      for (const progress of [0.6, 0.9]) {
+        edit(progress);
+        await settle();
+        expect(badge()).toMatch(/^Not saved: Local storage is full/);
+      }
+      expect(localStorage.getItem(PROJECTS_STORAGE_KEY)).toBe(lastGood);
+      expect(useToastStore.getState().toasts).toEqual([
+        expect.objectContaining({ kind: "error", title: "Workflow could not be saved", description: expect.stringMatching(/^Local storage is full/) }),
+      ]);
+    } finally {
+      full.mockRestore();
+    }
+
+    edit(1);
+    expect(badge()).toBe("Unsaved");
+    await settle();
+    expect(badge()).toBe("Saved");
+    expect(storedProject("p1")?.nodes[0]?.data.progress).toBe(1);
   });
 
   it("opens a malformed stored graph without writing the repair until the next edit", async () => {

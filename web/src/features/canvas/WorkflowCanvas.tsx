@@ -345,7 +345,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
           />
           <CanvasToolbar activeTool={activeTool} onToolChange={setActiveTool} />
           <div className="canvas-top-right">
-            <SaveBadge status={project.status} />
+            <SaveBadge status={project.status} reason={project.saveFailure} />
             <UpdatePill />
           </div>
           <LeftRail

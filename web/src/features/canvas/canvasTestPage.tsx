@@ -2,7 +2,7 @@
 import { act, render } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { initialNodeData, type Project, type WorkflowNode } from "../../core/graph";
-import { createWorkflowState, useProjectsStore, useWorkflowStore } from "../projects";
+import { createWorkflowState, useProjectSaveState, useProjectsStore, useWorkflowStore } from "../projects";
 import { UpdateContext, type UpdateContextValue } from "../updates";
 import { CanvasPage } from "./CanvasPage";
 
@@ -14,6 +14,7 @@ export function open(projects: Project[], active = projects[0]!.id) {
   useWorkflowStore.setState(createWorkflowState());
   useProjectsStore.setState({ projects, activeProjectId: active });
   localStorage.clear();
+  useProjectSaveState.setState({ failure: null });
   const noUpdate = { isUpdateAvailable: false, openUpdateModal() {} } as unknown as UpdateContextValue;
   return render(
     <UpdateContext.Provider value={noUpdate}>

@@ -4,7 +4,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router";
 import { DEFAULT_VIEWPORT, repairStoredGraph, repairViewport, UNTITLED_WORKFLOW, type Project } from "../../core/graph";
-import { useProjectsStore, useWorkflowStore } from "../projects";
+import { toast } from "../../ui";
+import { restoreStoredTexts, useProjectSaveState, useProjectsStore, useWorkflowStore } from "../projects";
 import { OTHER_WRITER, type StatusEffect } from "./editRules";
 import { isProjectListed, writeOpenWorkflow } from "./projectWrite";
 import type { SaveStatus } from "./SaveBadge";
@@ -13,6 +14,8 @@ export const SAVE_DELAY_MS = 600;
 
 export interface CanvasProject {
   status: SaveStatus;
+  /** Why the last write of the projects failed, while it stands. */
+  saveFailure: string | null;
   /** Runs a write of the open workflow as an edit with this effect on the status. */
   writeAs(effect: StatusEffect, write: () => void): void;
   /** Saves are held while a node drag is in progress. */
@@ -24,6 +27,7 @@ export interface CanvasProject {
 function loadProject(project: Project) {
   const graph = repairStoredGraph(project.nodes, project.edges, Date.now());
   useWorkflowStore.getState().loadWorkflow(project.id, project.name, graph.nodes, graph.edges, repairViewport(project.viewport));
+  void restoreStoredTexts();
 }
 
 export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
@@ -77,7 +81,7 @@ export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
         if (next.nodes === prev.nodes && next.edges === prev.edges && next.viewport === prev.viewport) return;
         const effect = writing.current ?? OTHER_WRITER.status;
         if (effect === "dirty") setStatus("dirty");
-        else if (effect === "dirtyIfSaved" && !loadGuard.current) setStatus((s) => (s === "saved" ? "dirty" : s));
+        else if (effect === "dirtyIfSaved" && !loadGuard.current) setStatus((s) => (s === "saved" || s === "failed" ? "dirty" : s));
       }),
     [],
   );
@@ -93,9 +97,22 @@ export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
   }, []);
 
   const saveNow = useCallback(() => {
-    if (isProjectListed(useWorkflowStore.getState().id)) writeOpenWorkflow();
-    setStatus("saved");
+    const outcome = isProjectListed(useWorkflowStore.getState().id) ? writeOpenWorkflow() : { ok: true };
+    setStatus(outcome.ok ? "saved" : "failed");
   }, []);
+
+  // Any write of the projects can fail (a run's end writes too): the badge and one toast per
+  // new cause say so; a later good write of the open workflow clears it.
+  const saveFailure = useProjectSaveState((s) => s.failure);
+  useEffect(() => {
+    if (saveFailure === null) {
+      setStatus((s) => (s === "failed" ? "saved" : s));
+      return;
+    }
+    // A pending edit keeps its "Unsaved": its own write comes and says how it went.
+    setStatus((s) => (s === "saved" ? "failed" : s));
+    toast.error("Workflow could not be saved", { description: `${saveFailure} The last saved version is kept.` });
+  }, [saveFailure]);
 
   // The debounced save: every change of the open graph restarts the timer. Subscribed to the
   // store rather than rendered from it, so a drag step does not redraw the page.
@@ -173,5 +190,5 @@ export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
     dragging.current = value;
   }, []);
 
-  return { status, writeAs, setDragging, switchProject, newProject };
+  return { status, saveFailure, writeAs, setDragging, switchProject, newProject };
 }

@@ -5,6 +5,7 @@ import { persist } from "zustand/middleware";
 import { newUuid } from "../../core/uuid";
 import { DEFAULT_VIEWPORT, UNTITLED_WORKFLOW, type Project } from "../../core/graph/types";
 import { guardedJsonStorage, pickKnown } from "../../platform";
+import { recordProjectsWrite } from "./projectSaveState";
 import { readStoredProjects, type ProjectsData } from "./storedProjects";
 
 export type { ProjectsData } from "./storedProjects";
@@ -95,6 +96,7 @@ export const useProjectsStore = create<ProjectsState>()(
       storage: guardedJsonStorage<ProjectsData>({
         version: PROJECTS_VERSION,
         read: (state, storedVersion) => readStoredProjects(state, storedVersion, PROJECTS_VERSION, Date.now()),
+        onWrite: recordProjectsWrite,
       }),
       partialize: (s): ProjectsData => ({ projects: s.projects, activeProjectId: s.activeProjectId }),
       merge: (stored, current) => pickKnown(stored, current, ["projects", "activeProjectId"]),

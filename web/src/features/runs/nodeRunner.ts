@@ -53,6 +53,8 @@ export interface RunnerPageState {
   resolveConfig(ref: ModelRef): ModelConfig | undefined;
   /** Name of the saved voice with this id, if any. */
   findVoiceName(voiceId: string): string | null;
+  /** A text result was saved to this file, which holds exactly the text. */
+  textSaved?(filePath: string, text: string): void;
 }
 
 /** What a run needs: the page's state and the generation runtime's calls to the service. */
@@ -316,10 +318,11 @@ export function createNodeRunner(services: NodeRunnerDeps): NodeRunner {
 
     if (data.kind === "TextNode") {
       const text = textFromRunResult(result);
-      write({ text, runState: "success", progress: 1 });
+      write({ text, textFile: undefined, runState: "success", progress: 1 });
       pulse();
       if (text) {
         void services.autoSaveOutput(nodeId, text, mediaType, meta).then((saved) => {
+          if (saved) services.textSaved?.(saved.filePath, text);
           if (saved && stillNewest()) write({ lastSavedPath: saved.filePath });
         });
       }

@@ -39,6 +39,9 @@ function wiredExclusiveKeys(nodeId: string) {
 export const TextNode = memo(function TextNode({ id, data, selected }: NodeProps<TextFlowNode>) {
   const textMode = data.textInputMode === true;
   const text = typeof data.text === "string" ? data.text : "";
+  // Only the beginning of a long text, until the whole is read back from its saved file; it is
+  // not edited meanwhile, so the stored file and the node cannot part.
+  const partialFrom = typeof data.textFile === "string" ? data.textFile : undefined;
   const [viewerOpen, setViewerOpen] = useState(false);
   const { copied, copy } = useCopiedFlag();
 
@@ -80,6 +83,7 @@ export const TextNode = memo(function TextNode({ id, data, selected }: NodeProps
       value={text}
       placeholder="Type your text here..."
       aria-label={`${data.title} text`}
+      readOnly={partialFrom !== undefined}
       onChange={typeText}
     />
   ) : text ? (
@@ -110,7 +114,7 @@ export const TextNode = memo(function TextNode({ id, data, selected }: NodeProps
             text={text}
             title={data.title}
             wordCount={words}
-            editable={textMode}
+            editable={textMode && partialFrom === undefined}
             onClose={() => setViewerOpen(false)}
             onTextChange={storeText}
           />
@@ -119,6 +123,11 @@ export const TextNode = memo(function TextNode({ id, data, selected }: NodeProps
     >
       <div className="text-node-body">
         {body}
+        {partialFrom && (
+          <span className="text-node-partial" role="note">
+            Showing the beginning; the whole text is in {partialFrom}
+          </span>
+        )}
         {data.lastSavedPath && <SavedMark color={NodeColors.blue} />}
         <HoverButtons>
           <HoverButton label="Copy to clipboard" disabled={!text} onClick={() => copy(text)}>

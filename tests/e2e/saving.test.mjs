@@ -1,0 +1,95 @@
+// Nothing a user was shown is lost: a ten-megabyte text answer and an edit made after it are both
+// there after a restart (the answer is stored with the workflow as its saved file).
+
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { startFakeFal } from "../../tools/fake-fal/server.mjs";
+import { appOrigin, launchApp } from "./lib/app.mjs";
+import { startKeyring } from "./lib/keyring.mjs";
+import { waitFor } from "./lib/page.mjs";
+
+const node = (id) => ({ css: `.react-flow__node[data-id="${id}"]` });
+const inNode = (id, locator) => ({ ...locator, within: node(id) });
+
+const baseData = { runState: "idle", progress: 0, errorMessage: null, lastSavedPath: null };
+const textNode = (id, x, over = {}) => ({
+  id, type: "TextNode", position: { x, y: 80 }, selected: !over.textInputMode,
+  data: { kind: "TextNode", title: "Text", outputType: "text", ...baseData,
+    model: { provider: "fal", id: "google/gemini-3-pro-preview" }, inputs: { prompt: "" }, text: "", ...over },
+});
+
+let fake;
+let keyring;
+let app;
+const appEnv = () => ({ TESSALOOM_FAL_ORIGIN: fake.origin, ...keyring.env });
+
+/** Stores one project holding `nodes` and opens it on the canvas. */
+async function openCanvas(name, nodes) {
+  const project = { id: `p-${Date.now()}`, name, createdAt: Date.now(), lastModified: Date.now(),
+    nodes, edges: [], viewport: { x: 0, y: 0, zoom: 1 } };
+  await app.session.navigate(`${appOrigin}/`);
+  await app.session.evaluate(`
+    localStorage.setItem("tessaloom-projects",
+      JSON.stringify({ state: { projects: [args[0]], activeProjectId: args[0].id }, version: 1 }));`, project);
+  await app.session.navigate(`${appOrigin}/canvas`);
+  for (const { id } of nodes) await app.page.find(node(id));
+}
+
+/** The app started again on the same home. */
+async function restart() {
+  const home = app.home;
+  await app.close();
+  app = await launchApp({ home, env: appEnv() });
+}
+
+const storedNodeData = (id) =>
+  app.session.execute(`
+    const stored = JSON.parse(localStorage.getItem("tessaloom-projects") ?? "null");
+    return stored?.state.projects.flatMap((p) => p.nodes).find((n) => n.id === arguments[0])?.data ?? null;`, id);
+
+const shownText = (id) =>
+  app.session.execute(`
+    const node = document.querySelector('.react-flow__node[data-id="' + arguments[0] + '"]');
+    return { words: node?.querySelector(".text-node-words")?.textContent ?? null,
+             editor: node?.querySelector("textarea")?.value ?? null,
+             badge: document.querySelector(".save-badge")?.textContent ?? null };`, id);
+
+before(async () => {
+  fake = await startFakeFal();
+  keyring = await startKeyring();
+  app = await launchApp({ env: appEnv() });
+  await app.session.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" });`);
+});
+
+after(async () => {
+  await app?.kill().catch(() => {});
+  app?.cleanup();
+  await fake?.close();
+  keyring?.stop();
+});
+
+test("a ten-megabyte answer and an edit after it are both there after a restart", async () => {
+  const answer = `# Heading\n${"word ".repeat(2_000_000)}THE-END`;
+  fake.scenarios.set("openrouter/router", { polls: 1, result: { status: 200, body: { output: answer } } });
+  await openCanvas("Long answer", [textNode("llm", 120, { inputs: { prompt: "write a lot" } }), textNode("note", 520, { textInputMode: true })]);
+  const { page } = app;
+  await page.click(inNode("llm", { role: "button", name: "Run" }));
+  await waitFor(async () => (await storedNodeData("llm"))?.lastSavedPath, { what: "the answer saved and stored", timeout: 60000 });
+
+  await page.type(inNode("note", { role: "textbox", name: "Text text" }), "written after the answer");
+  await waitFor(async () => {
+    const shown = await shownText("note");
+    return shown.badge === "Saved" && (await storedNodeData("note"))?.text === "written after the answer";
+  }, { what: "the edit stored", timeout: 15000 });
+  const stored = await storedNodeData("llm");
+  assert.equal(stored.textFile, stored.lastSavedPath, "the answer is stored as its saved file");
+  assert.ok(stored.text.length < 10_000, `with a bounded preview (${stored.text.length} characters)`);
+
+  await restart();
+  await app.page.click({ role: "button", name: "Open Long answer" });
+  await app.page.waitForPath("/canvas");
+  await waitFor(async () => {
+    const [llm, note] = [await shownText("llm"), await shownText("note")];
+    return /^2\D?000\D?003 words$/.test(llm.words ?? "") && note.editor === "written after the answer";
+  }, { what: "the whole answer read back and the edit", timeout: 30000 });
+});
