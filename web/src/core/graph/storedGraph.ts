@@ -2,7 +2,7 @@
 // version: member by member, keeping whatever can be read.
 import { timedId, type Graph } from "./edits";
 import { initialNodeData } from "./nodeData";
-import { DEFAULT_VIEWPORT, NODE_KINDS, type NodeKind, type Viewport, type WorkflowEdge, type WorkflowNode } from "./types";
+import { clampZoom, DEFAULT_VIEWPORT, NODE_KINDS, type NodeKind, type Viewport, type WorkflowEdge, type WorkflowNode } from "./types";
 import { isRecord } from "../isRecord";
 
 const finite = (value: unknown): value is number => typeof value === "number" && Number.isFinite(value);
@@ -14,7 +14,7 @@ export function repairViewport(value: unknown): Viewport {
   return {
     x: finite(x) ? x : DEFAULT_VIEWPORT.x,
     y: finite(y) ? y : DEFAULT_VIEWPORT.y,
-    zoom: finite(zoom) && zoom > 0 ? Math.min(2, Math.max(0.1, zoom)) : DEFAULT_VIEWPORT.zoom,
+    zoom: finite(zoom) && zoom > 0 ? clampZoom(zoom) : DEFAULT_VIEWPORT.zoom,
   };
 }
 

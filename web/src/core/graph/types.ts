@@ -17,6 +17,11 @@ export interface Viewport {
 }
 export const DEFAULT_VIEWPORT: Viewport = { x: 0, y: 0, zoom: 1 };
 
+/** The canvas keeps its zoom within this range, however it is set. */
+export const MIN_ZOOM = 0.1;
+export const MAX_ZOOM = 2;
+export const clampZoom = (zoom: number) => Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, zoom));
+
 type CommonData<K extends NodeKind> = {
   kind: K;
   title: string;

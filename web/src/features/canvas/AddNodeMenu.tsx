@@ -1,14 +1,15 @@
 // The kinds offered where a dragged output was released on empty canvas.
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import type { NodeKind } from "../../core/graph";
+import { KIND_COLORS, UPLOAD_COLOR } from "./kindColors";
 import { NodeKindIcons } from "./nodeIcons";
 
 export const AddNodeMenuEntries: readonly { kind: NodeKind; label: string; colour: string }[] = [
-  { kind: "ImageNode", label: "Image", colour: "violet" },
-  { kind: "VideoNode", label: "Video", colour: "emerald" },
-  { kind: "TextNode", label: "Text", colour: "blue" },
-  { kind: "AudioNode", label: "Audio", colour: "orange" },
-  { kind: "MediaUploadNode", label: "Media Upload", colour: "amber" },
+  { kind: "ImageNode", label: "Image", colour: KIND_COLORS.ImageNode },
+  { kind: "VideoNode", label: "Video", colour: KIND_COLORS.VideoNode },
+  { kind: "TextNode", label: "Text", colour: KIND_COLORS.TextNode },
+  { kind: "AudioNode", label: "Audio", colour: KIND_COLORS.AudioNode },
+  { kind: "MediaUploadNode", label: "Media Upload", colour: UPLOAD_COLOR },
 ];
 
 interface Size {
@@ -83,7 +84,7 @@ export function AddNodeMenu({ position, onSelect, onClose }: AddNodeMenuProps) {
         const Icon = NodeKindIcons[kind];
         return (
           <button key={kind} type="button" role="menuitem" className="add-node-entry" onClick={() => onSelect(kind)}>
-            <span className={`add-node-icon solid-${colour}`}>
+            <span className="add-node-icon" style={{ background: colour }}>
               <Icon size={14} aria-hidden="true" />
             </span>
             {label}

@@ -14,12 +14,11 @@ import {
 } from "@xyflow/react";
 import "@xyflow/react/dist/style.css";
 import { memo, useEffect, useMemo, useState } from "react";
-import type { WorkflowEdge, WorkflowNode } from "../../core/graph";
+import { MAX_ZOOM, MIN_ZOOM, type WorkflowEdge, type WorkflowNode } from "../../core/graph";
 import { useWorkflowStore } from "../projects";
 import { CanvasMinimap } from "./CanvasMinimap";
 import { OutputEdge } from "./OutputEdge";
 import { STAGE_BATCH, STAGE_THRESHOLD, stagingOrder } from "./stagedMount";
-import { MAX_ZOOM, MIN_ZOOM } from "./wheel";
 
 const edgeTypes = { output: OutputEdge };
 const defaultEdgeOptions = { type: "output" };

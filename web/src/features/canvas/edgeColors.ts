@@ -1,15 +1,17 @@
 // How an edge is coloured: by the type of the port it feeds, else by the kind of its source.
 import type { NodeData } from "../../core/graph";
 import type { PortType } from "../../core/models";
+import { KIND_COLORS, NEUTRAL_COLOR } from "./kindColors";
 
-export const NEUTRAL_COLOR = "#52525b";
+export { NEUTRAL_COLOR };
 
+/** A port takes the colour of the kind that makes its type. */
 export const PortColors: Partial<Record<PortType, string>> = {
-  text: "#3b82f6",
-  image: "#8b5cf6",
-  images: "#8b5cf6",
-  video: "#10b981",
-  audio: "#f97316",
+  text: KIND_COLORS.TextNode,
+  image: KIND_COLORS.ImageNode,
+  images: KIND_COLORS.ImageNode,
+  video: KIND_COLORS.VideoNode,
+  audio: KIND_COLORS.AudioNode,
 };
 
 export function sourceKindColor(data: NodeData | undefined): string {

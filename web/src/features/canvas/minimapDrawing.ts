@@ -1,6 +1,7 @@
 // What the minimap draws: every measured node as a rounded rectangle in its kind's colour, framed
 // with the view, and the area outside the view darkened. The shapes of one colour form a single
 // path: with one element per node, each repaint of the map walked every node of a large graph.
+import { kindColor } from "./kindColors";
 
 export interface Rect {
   x: number;
@@ -27,18 +28,11 @@ export interface MinimapShape {
 
 export const MINIMAP_SIZE = { width: 200, height: 150 } as const;
 export const MINIMAP_MASK_COLOR = "rgba(0,0,0,0.3)";
-const KIND_COLORS: Record<string, string> = {
-  ImageNode: "#8b5cf6",
-  VideoNode: "#10b981",
-  TextNode: "#3b82f6",
-  AudioNode: "#f97316",
-};
-const OTHER_COLOR = "#52525b";
 const CORNER = 5;
 /** The margin around the drawing, in map pixels. */
 const MARGIN = 5;
 
-export const minimapColor = (type: string | undefined): string => KIND_COLORS[type ?? ""] ?? OTHER_COLOR;
+export const minimapColor = kindColor;
 
 /** The canvas's visible area in graph coordinates. */
 export function viewRect([x, y, zoom]: readonly [number, number, number], width: number, height: number): Rect {

@@ -1,10 +1,7 @@
 // The page's own wheel rules: plain wheel pans vertically, Shift pans horizontally, Ctrl or Meta
 // zooms about the pointer in fixed steps. Ctrl + wheel over the graph never gets here: the
 // canvas's pinch zoom takes it first.
-import type { Viewport } from "../../core/graph";
-
-export const MIN_ZOOM = 0.1;
-export const MAX_ZOOM = 2;
+import { clampZoom, type Viewport } from "../../core/graph";
 
 export interface WheelInput {
   deltaY: number;
@@ -13,7 +10,6 @@ export interface WheelInput {
   shiftKey: boolean;
 }
 
-export const clampZoom = (zoom: number) => Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, zoom));
 
 /** `pointer` is relative to the top-left corner of the canvas element. */
 export function wheelViewport(viewport: Viewport, wheel: WheelInput, pointer: { x: number; y: number }): Viewport {

@@ -1,6 +1,8 @@
-// The toolbar's zoom field reads whole percentages from 10 to 200.
-export const ZOOM_FIELD_MIN = 10;
-export const ZOOM_FIELD_MAX = 200;
+// The toolbar's zoom field reads whole percentages of the canvas's zoom range.
+import { MAX_ZOOM, MIN_ZOOM } from "../../core/graph";
+
+export const ZOOM_FIELD_MIN = Math.round(MIN_ZOOM * 100);
+export const ZOOM_FIELD_MAX = Math.round(MAX_ZOOM * 100);
 
 /** The zoom the text asks for, or none when it is not a whole number within the range. */
 export function parseZoomText(text: string): number | undefined {
