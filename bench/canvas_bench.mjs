@@ -3,6 +3,9 @@
 // - frame times while one node is dragged for 2 s, against a bare page of the node-graph library
 //   with default nodes and edges in the same places (bench/canvas/reference.jsx), mounted in
 //   the same window over an idle page of the app;
+// - the first touch of a just-opened workflow on a freshly loaded page, once its frames are calm:
+//   the longest frame in the 3 s after the first click on a node, and the frames of the first
+//   drag that follows, beside the warmed drag and the bare library's;
 // - from the press on the dashboard's card to the first painted canvas, against an empty project;
 // - one debounced save (serialising and writing the project list), against an empty project;
 //   and whether any save ran while the drag was in progress.
@@ -96,6 +99,31 @@ async function dragNode(session, id) {
   );
 }
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** Until a whole second passes without a frame over 34 ms (two frames at 60 Hz). */
+async function calmFrames(session) {
+  await waitFor(async () => {
+    const frames = await framesDuring(session, () => sleep(1000));
+    return frames.length > 0 && Math.max(...frames) < 34;
+  }, { what: "calm frames", timeout: 60000, interval: 0 });
+}
+
+/** The first click on a node of a just-opened workflow, then its first drag. */
+async function firstTouch(page, id) {
+  const session = page.session;
+  await calmFrames(session);
+  const box = await session.execute(`
+    const r = document.querySelector('.react-flow__node[data-id="${id}"]').getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + 6) };`);
+  const click = await framesDuring(session, async () => {
+    await page.click(box);
+    await sleep(3000);
+  });
+  await sleep(500);
+  return { longestClickFrame: Math.max(...click), drag: await dragNode(session, id) };
+}
+
 async function openFromDashboard(page, name, withNodes) {
   const session = page.session;
   await session.navigate(`${appOrigin}/`);
@@ -148,6 +176,7 @@ async function main() {
     const open = { big: [], empty: [] };
     const save = { big: [], empty: [] };
     const frames = { canvas: [], reference: [] };
+    const cold = { click: [], drag: [] };
     let savesDuringDrag = 0;
 
     // The empty project alone, so its saves write an otherwise empty list.
@@ -162,6 +191,9 @@ async function main() {
     await openFromDashboard(app.page, "Bench 500", true);
     for (let run = 0; run < runs; run++) {
       open.big.push(await openFromDashboard(app.page, "Bench 500", true));
+      const touch = await firstTouch(app.page, graph.nodes[1].id);
+      cold.click.push(touch.longestClickFrame);
+      cold.drag.push(...touch.drag);
       save.big.push(...(await saves(app.page, 3)));
       await new Promise((r) => setTimeout(r, 1000));
       await s.execute(`performance.clearMeasures("tessaloom:project-save")`);
@@ -177,12 +209,17 @@ async function main() {
     console.log(`canvas drag, ${graph.nodes.length} nodes and ${graph.edges.length} edges, ${frames.canvas.length} and ${frames.reference.length} frames (canvas vs bare library; goal at most 1.5x):`);
     row("  frame time median", median(frames.canvas), median(frames.reference));
     row("  frame time p95", percentile(frames.canvas, 0.95), percentile(frames.reference, 0.95));
+    console.log("first touch of the just-opened 500-node workflow on a freshly loaded page (goals: no click frame over 50 ms; first drag within 1.5x the bare library):");
+    console.log(`  first click's longest frame: ${cold.click.map(ms).join(", ")}`);
+    row("  first drag frame median", median(cold.drag), median(frames.reference));
+    row("  first drag frame p95", percentile(cold.drag, 0.95), percentile(frames.reference, 0.95));
+    row("  first drag vs warmed drag, p95", percentile(cold.drag, 0.95), percentile(frames.canvas, 0.95));
     console.log("open from the dashboard to the first painted canvas (500 nodes vs empty project):");
     row("  median", median(open.big), median(open.empty));
     console.log("one debounced save, serialising and writing the project list (500 nodes vs empty; goal under 10 ms):");
     row("  median", median(save.big), median(save.empty));
     console.log(`saves while a drag was in progress: ${savesDuringDrag}`);
-    writeFileSync(join(repo, "build/bench/canvas.json"), JSON.stringify({ open, save, frames, savesDuringDrag }));
+    writeFileSync(join(repo, "build/bench/canvas.json"), JSON.stringify({ open, save, frames, cold, savesDuringDrag }));
   } finally {
     await app.kill();
     app.cleanup();

@@ -1,4 +1,5 @@
-// The benchmark's project: 500 nodes in a grid and 600 edges between neighbours.
+// The benchmark's project: 500 nodes in a grid and 600 edges between neighbours, prompts set and
+// text nodes holding typed text.
 
 const KINDS = ["ImageNode", "VideoNode", "TextNode", "AudioNode"];
 const MODELS = {
@@ -15,7 +16,8 @@ function data(kind, i) {
     outputType: kind.replace("Node", "").toLowerCase(), model: { provider: "fal", id: MODELS[kind] },
     inputs: { prompt: `prompt ${i}` }, lastSavedPath: null,
   };
-  if (kind === "TextNode") return { ...common, text: "" };
+  // Text nodes as sources: typed text shown in the node.
+  if (kind === "TextNode") return { ...common, textInputMode: true, text: `Some typed text for node ${i}, long enough to wrap onto a second line.` };
   if (kind === "VideoNode") return { ...common, lastOutputUrl: null, fileName: "", mimeType: "", sourcePath: "" };
   return { ...common, lastOutputUrl: null };
 }
