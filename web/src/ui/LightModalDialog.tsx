@@ -6,10 +6,10 @@
 // covers the window about half of its opening time.
 import { useEffect, useRef, useState, type HTMLAttributes, type KeyboardEvent, type ReactNode, type WheelEvent } from "react";
 import { createPortal } from "react-dom";
-import { hideOthers } from "@radix-ui/utils/aria-hidden";
 import { X } from "lucide-react";
 import { KEYS_STAY_INSIDE, portalContainer } from "./portal";
 import { focusOrigin } from "./focusReturn";
+import { hideAllBut, STAYS_REACHABLE } from "./reachable";
 import "./ModalDialog.css";
 
 export interface LightModalDialogProps extends HTMLAttributes<HTMLDivElement> {
@@ -27,8 +27,7 @@ function isLatest(element: HTMLElement): boolean {
   return open[open.length - 1] === element;
 }
 
-/** Left visible to screen readers when the page is hidden, and so left reachable by focus. */
-const REACHABLE = "[aria-live], [data-radix-aria-hidden-exclude]";
+const REACHABLE = `[${STAYS_REACHABLE}]`;
 const TABBABLE = "button, [href], input, select, textarea, [tabindex]";
 
 function tabbables(container: HTMLElement): HTMLElement[] {
@@ -71,7 +70,7 @@ export function LightModalDialog({
     const element = content.current;
     if (!open || !element) return;
     const opener = focusOrigin();
-    const showOthers = hideOthers(new Set([element]), document.body);
+    const showOthers = hideAllBut([element]);
     focusFirst(element);
     const onEscape = (event: globalThis.KeyboardEvent) => {
       // A key already handled (a nested field's own Escape) is not the dialog's.

@@ -3,6 +3,7 @@
 // the page behind it is inert: focus stays inside, screen readers see only the dialog, and
 // wheel events stop at the dialog so nothing behind it scrolls or zooms.
 import {
+  useEffect,
   useRef,
   type CSSProperties,
   type HTMLAttributes,
@@ -13,6 +14,7 @@ import * as Dialog from "@radix-ui/react-dialog";
 import { X } from "lucide-react";
 import { KEYS_STAY_INSIDE, portalContainer } from "./portal";
 import { focusOrigin } from "./focusReturn";
+import { revealReachableAreas } from "./reachable";
 import "./ModalDialog.css";
 
 export interface ModalDialogProps {
@@ -30,6 +32,25 @@ export function ModalDialog({ open, onOpenChange, children }: ModalDialogProps) 
 }
 
 const stopWheel = (event: WheelEvent) => event.stopPropagation();
+
+/**
+ * Drawn inside the open dialog: once the primitive has hidden the page around it (its effect
+ * runs after this one, in the same pass), the reachable areas are shown again.
+ */
+function KeepReachableAreas() {
+  useEffect(() => {
+    let undo: (() => void) | undefined;
+    let gone = false;
+    queueMicrotask(() => {
+      if (!gone) undo = revealReachableAreas();
+    });
+    return () => {
+      gone = true;
+      undo?.();
+    };
+  }, []);
+  return null;
+}
 
 export interface ModalDialogContentProps extends HTMLAttributes<HTMLDivElement> {
   /** Maximum width in windows of 640 px and more (default 32rem). */
@@ -64,6 +85,7 @@ export function ModalDialogContent({
         aria-label="Dialog"
         {...rest}
       >
+        <KeepReachableAreas />
         {children}
         {showCloseButton && (
           <Dialog.Close className="icon-btn dialog-close" aria-label="Close" title="Close">

@@ -6,6 +6,7 @@
 import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type PointerEvent } from "react";
 import { CircleAlert, CircleCheck, X } from "lucide-react";
 import { DEFAULT_TOAST_DURATION_MS, useToastStore, type Toast } from "./toast";
+import { STAYS_REACHABLE } from "./reachable";
 import "./Toaster.css";
 
 const HOTKEY = "F8";
@@ -127,10 +128,10 @@ function Announcer({ toasts }: { toasts: Toast[] }) {
   }, [current]);
   return (
     <>
-      <div className="sr-only" role="status" aria-live="polite" aria-atomic="true">
+      <div className="sr-only" role="status" aria-live="polite" aria-atomic="true" {...{ [STAYS_REACHABLE]: "" }}>
         {current?.kind === "success" ? textOf(current) : ""}
       </div>
-      <div className="sr-only" role="alert" aria-live="assertive" aria-atomic="true">
+      <div className="sr-only" role="alert" aria-live="assertive" aria-atomic="true" {...{ [STAYS_REACHABLE]: "" }}>
         {current?.kind === "error" ? textOf(current) : ""}
       </div>
     </>
@@ -171,7 +172,7 @@ export function Toaster() {
         aria-label={`Notifications (${HOTKEY})`}
         tabIndex={-1}
         // A modal dialog leaves the area reachable (its content is hidden from screen readers otherwise).
-        data-radix-aria-hidden-exclude=""
+        {...{ [STAYS_REACHABLE]: "" }}
         style={{ pointerEvents: hasToasts ? undefined : "none" }}
         onPointerMove={() => setPointerOver(true)}
         onPointerLeave={() => setPointerOver(false)}

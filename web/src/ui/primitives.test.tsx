@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useEffect, useRef, useState } from "react";
@@ -399,6 +399,52 @@ describe("toasts", () => {
     expect(useToastStore.getState().toasts).toHaveLength(0);
     // Focus stays in the area rather than falling to the page.
     expect(screen.getByRole("region", { name: "Notifications (F8)" }).contains(document.activeElement)).toBe(true);
+  });
+
+  it.each(["modal", "light"] as const)("stay reachable by role while a %s dialog hides the page", async (kind) => {
+    function Page() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <main>
+            <button onClick={() => setOpen(true)}>open</button>
+          </main>
+          <Toaster />
+          {kind === "modal" ? (
+            <ModalDialog open={open} onOpenChange={setOpen}>
+              <ModalDialogContent>
+                <ModalDialogTitle>Edit</ModalDialogTitle>
+                <input aria-label="field" />
+              </ModalDialogContent>
+            </ModalDialog>
+          ) : (
+            <LightModalDialog open={open} onOpenChange={setOpen} label="Edit">
+              <input aria-label="field" />
+            </LightModalDialog>
+          )}
+        </>
+      );
+    }
+    const user = userEvent.setup();
+    renderInRoot(<Page />);
+    await user.click(screen.getByRole("button", { name: "open" }));
+    await act(() => new Promise((resolve) => setTimeout(resolve)));
+    act(() => void toast.error("Copy Failed", { description: "denied", duration: 60_000 }));
+    expect(screen.getByRole("dialog", { name: "Edit" })).toBeTruthy();
+    const area = screen.getByRole("region", { name: "Notifications (F8)" });
+    expect(within(area).getByText("denied")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "open" })).toBeNull();
+    if (kind === "light") {
+      // F8 reaches it, and the dialog lets the focus stay there.
+      fireEvent.keyDown(document.body, { key: "F8" });
+      expect(area.contains(document.activeElement)).toBe(true);
+    }
+
+    act(() => screen.getByRole("textbox", { name: "field" }).focus());
+    await user.keyboard("{Escape}");
+    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(screen.getByRole("button", { name: "open" })).toBeTruthy();
+    expect(document.querySelectorAll("[aria-hidden='true']:not(svg)")).toHaveLength(0);
   });
 
   it("are dismissed by a swipe to the right, not by a short one, and F8 focuses their area", () => {
