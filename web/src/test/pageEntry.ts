@@ -10,6 +10,7 @@ export { searchFalModels } from "../features/models";
 let hooks: GenerationRuntimeDeps = pageRuntimeDeps;
 const runtime = createGenerationRuntime({
   falApiKey: () => hooks.falApiKey(),
+  outputFolder: () => hooks.outputFolder?.() ?? null,
   insertGeneration: (record) => hooks.insertGeneration(record),
   notifyGenerationSaved: () => hooks.notifyGenerationSaved(),
   showSuccessToast: (text, durationMs) => hooks.showSuccessToast(text, durationMs),
