@@ -10,6 +10,7 @@ import { after, before, describe, test } from "node:test";
 import { appOrigin, repo } from "./lib/app.mjs";
 import { insertGeneration } from "./lib/generations.mjs";
 import { waitFor } from "./lib/page.mjs";
+import { openSeeded, storedNode, storedProject } from "./lib/projects.mjs";
 import { launchWithServices } from "./lib/services.mjs";
 
 const AXE_SOURCE = readFileSync(join(repo, "web/node_modules/axe-core/axe.min.js"), "utf8");
@@ -51,17 +52,8 @@ async function assertClean(page, where) {
   assert.deepEqual(left.map(({ rule, impact, target, html }) => ({ rule, impact, target, html })), [], `accessibility findings on ${where}`);
 }
 
-const common = { runState: "idle", progress: 0, errorMessage: null };
-const generation = { inputs: { prompt: "" }, lastSavedPath: null };
-const at = (id, type, x, data) => ({ id, type, position: { x, y: 40 }, selected: type === "ImageNode", data: { kind: type, ...common, ...data } });
-const NODES = [
-  at("image", "ImageNode", 0, { title: "Image", outputType: "image", model: { provider: "fal", id: "fal-ai/nano-banana-pro" }, ...generation, lastOutputUrl: null }),
-  at("video", "VideoNode", 420, { title: "Video", outputType: "video", model: { provider: "fal", id: "fal-ai/kling-video/o3/standard/text-to-video" },
-    ...generation, lastOutputUrl: null, fileName: "", mimeType: "", sourcePath: "" }),
-  at("text", "TextNode", 840, { title: "Text", outputType: "text", model: { provider: "fal", id: "google/gemini-3-pro-preview" }, ...generation, text: "" }),
-  at("audio", "AudioNode", 1260, { title: "Audio", outputType: "audio", model: { provider: "fal", id: "fal-ai/minimax/speech-2.8-hd" }, ...generation, lastOutputUrl: null }),
-  at("upload", "MediaUploadNode", 1680, { title: "Media Upload", outputType: "image", fileName: "", mimeType: "", mediaUrl: null, replicateUrl: null }),
-];
+const at = (id, kind, x) => storedNode(id, kind, { x, y: 40 }, {}, { selected: kind === "ImageNode" });
+const NODES = [at("image", "ImageNode", 0), at("video", "VideoNode", 420), at("text", "TextNode", 840), at("audio", "AudioNode", 1260), at("upload", "MediaUploadNode", 1680)];
 
 describe("accessibility of each page", () => {
   let services;
@@ -87,14 +79,7 @@ describe("accessibility of each page", () => {
   });
 
   test("the canvas with one node of each kind, the model browser and the gallery", async () => {
-    const project = { id: "a11y-project", name: "Access", createdAt: 1, lastModified: 1, nodes: NODES, edges: [], viewport: { x: 20, y: 60, zoom: 0.5 } };
-    await app.session.navigate(`${appOrigin}/settings`);
-    await page.execute(
-      `localStorage.setItem("tessaloom-projects", JSON.stringify({ state: { projects: [arguments[0]], activeProjectId: arguments[0].id }, version: 1 }));`,
-      project,
-    );
-    await app.session.navigate(`${appOrigin}/canvas`);
-    await waitFor(() => page.execute(`return document.querySelectorAll(".react-flow__node").length === arguments[0]`, NODES.length), { what: "the nodes" });
+    await openSeeded(app.page, storedProject({ id: "a11y-project", name: "Access", nodes: NODES, viewport: { x: 20, y: 60, zoom: 0.5 } }));
     // The selected Image node brings up the parameter panel, audited with the canvas.
     await page.find({ role: "region", name: "Parameters" });
     await assertClean(page, "the canvas");

@@ -5,45 +5,31 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { appOrigin, launchApp } from "./lib/app.mjs";
 import { insertGeneration } from "./lib/generations.mjs";
-import { startKeyring } from "./lib/keyring.mjs";
 import { makeVideo, makeWav, pixelsOf } from "./lib/media.mjs";
+import { openSeeded, storedProject } from "./lib/projects.mjs";
+import { launchWithServices } from "./lib/services.mjs";
 
 const PROJECT = "44444444-4444-4444-8444-444444444444";
-const seed = {
-  state: {
-    projects: [{ id: PROJECT, name: "Media", createdAt: 1, lastModified: 1, nodes: [], edges: [], viewport: { x: 0, y: 0, zoom: 1 } }],
-    activeProjectId: PROJECT,
-  },
-  version: 1,
-};
 
 const videoTile = { css: `.gallery-panel.is-open .gallery-tile[data-media-type="video"]` };
 
 describe("the gallery's videos and audio", () => {
-  let keyring;
+  let services;
   let app;
   let page;
   before(async () => {
-    keyring = await startKeyring();
-    app = await launchApp({ env: keyring.env });
-    page = app.page;
+    services = await launchWithServices({ keys: {} });
+    ({ app, page } = services);
     const outputs = join(app.home, "Documents/Tessaloom/Outputs/2026-01-01");
     mkdirSync(outputs, { recursive: true });
     await insertGeneration(page, { id: "video-1", filePath: makeVideo(outputs), prompt: "colour bars", mediaType: "video", createdAt: 2 });
     await insertGeneration(page, { id: "audio-1", filePath: makeWav(outputs), prompt: "a tone", mediaType: "audio", createdAt: 1 });
-    await app.session.navigate(`${appOrigin}/settings`);
-    await page.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, JSON.stringify(seed));
-    await app.session.navigate(`${appOrigin}/canvas`);
+    await openSeeded(app.page, storedProject({ id: PROJECT, name: "Media" }));
     await page.click({ role: "button", name: "Gallery" });
     await page.find(videoTile);
   });
-  after(async () => {
-    await app?.kill();
-    app?.cleanup();
-    keyring?.stop();
-  });
+  after(() => services?.stop());
 
   test("a video tile shows the clip's first frame", async () => {
     const frame = { css: `${videoTile.css} img.gallery-tile-media` };

@@ -7,25 +7,19 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { appOrigin } from "./lib/app.mjs";
 import { insertGeneration } from "./lib/generations.mjs";
 import { Keys, waitFor } from "./lib/page.mjs";
+import { openSeeded, storedNode, storedProject } from "./lib/projects.mjs";
 import { launchWithServices } from "./lib/services.mjs";
 
-const common = { runState: "idle", progress: 0, errorMessage: null };
-const generation = { inputs: { prompt: "" }, lastSavedPath: null };
-const at = (id, type, x, y, data) => ({ id, type, position: { x, y }, selected: type === "ImageNode", data: { kind: type, ...common, ...data } });
+const at = (id, kind, x, y, data) => storedNode(id, kind, { x, y }, data, { selected: kind === "ImageNode" });
 // Each kind with a result, so the controls that a result brings (copy, full screen, play) are there too.
 const nodesWithResults = (origin) => [
-  at("image", "ImageNode", 0, 0, { title: "Image", outputType: "image", model: { provider: "fal", id: "fal-ai/nano-banana-pro" }, ...generation,
-    lastOutputUrl: `${origin}/media/seed.png` }),
-  at("video", "VideoNode", 420, 0, { title: "Video", outputType: "video", model: { provider: "fal", id: "fal-ai/kling-video/o3/standard/text-to-video" },
-    ...generation, lastOutputUrl: `${origin}/media/seed.mp4` }),
-  at("text", "TextNode", 0, 520, { title: "Text", outputType: "text", model: { provider: "fal", id: "google/gemini-3-pro-preview" }, ...generation,
-    text: "A short answer" }),
-  at("audio", "AudioNode", 420, 520, { title: "Audio", outputType: "audio", model: { provider: "fal", id: "fal-ai/minimax/speech-2.8-hd" }, ...generation,
-    lastOutputUrl: `${origin}/media/seed.wav` }),
-  at("upload", "MediaUploadNode", 840, 0, { title: "Media Upload", outputType: "image", fileName: "", mimeType: "", mediaUrl: null, replicateUrl: null }),
+  at("image", "ImageNode", 0, 0, { lastOutputUrl: `${origin}/media/seed.png` }),
+  at("video", "VideoNode", 420, 0, { lastOutputUrl: `${origin}/media/seed.mp4` }),
+  at("text", "TextNode", 0, 520, { text: "A short answer" }),
+  at("audio", "AudioNode", 420, 520, { lastOutputUrl: `${origin}/media/seed.wav` }),
+  at("upload", "MediaUploadNode", 840, 0),
 ];
 
 // Runs in the page: the controls a user operates inside the scopes (visible, enabled, not
@@ -111,19 +105,11 @@ describe("keyboard reach", () => {
   before(async () => {
     services = await launchWithServices();
     ({ fake, app, page } = services);
-    const NODES = nodesWithResults(fake.origin);
-    const project = { id: "keys", name: "Keys", createdAt: 1, lastModified: 1, nodes: NODES, edges: [], viewport: { x: 120, y: 70, zoom: 0.6 } };
-    await app.session.navigate(`${appOrigin}/settings`);
-    await page.execute(
-      `localStorage.setItem("tessaloom-projects", JSON.stringify({ state: { projects: [arguments[0]], activeProjectId: arguments[0].id }, version: 1 }));`,
-      project,
-    );
     // One saved result, so the gallery has a tile.
     await insertGeneration(page, {
       id: "keys-tile", filePath: join(app.home, "Documents/Tessaloom/Outputs/keys-tile.png"), prompt: "a quiet harbour", modelId: "fal-ai/nano-banana-pro",
     });
-    await app.session.navigate(`${appOrigin}/canvas`);
-    await waitFor(() => page.execute(`return document.querySelectorAll(".react-flow__node").length === arguments[0]`, NODES.length), { what: "the nodes" });
+    await openSeeded(app.page, storedProject({ id: "keys", name: "Keys", nodes: nodesWithResults(fake.origin), viewport: { x: 120, y: 70, zoom: 0.6 } }));
     await page.find({ role: "region", name: "Parameters" });
   });
   after(() => services?.stop());

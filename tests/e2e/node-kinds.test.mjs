@@ -10,8 +10,8 @@ import http from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
-import { appOrigin } from "./lib/app.mjs";
 import { waitFor } from "./lib/page.mjs";
+import { openSeeded, storedNode, storedProject } from "./lib/projects.mjs";
 import { launchWithServices } from "./lib/services.mjs";
 
 // A node on the canvas has no role or name of its own; what is inside it is found by role and name.
@@ -39,30 +39,15 @@ function serveMp3() {
   );
 }
 
-const baseData = { runState: "idle", progress: 0, errorMessage: null, lastSavedPath: null };
-const textNode = (id, over = {}) => ({
-  id, type: "TextNode", position: { x: 120, y: 80 }, selected: true,
-  data: { kind: "TextNode", title: "Text", outputType: "text", ...baseData,
-    model: { provider: "fal", id: "google/gemini-3-pro-preview" }, inputs: { prompt: "" }, text: "", ...over },
-});
-const audioNode = (id, over = {}) => ({
-  id, type: "AudioNode", position: { x: 120, y: 80 }, selected: true,
-  data: { kind: "AudioNode", title: "Audio", outputType: "audio", ...baseData,
-    model: { provider: "fal", id: "fal-ai/minimax/speech-2.8-hd" }, inputs: { prompt: "" }, lastOutputUrl: null, ...over },
-});
+const selectedAt = { x: 120, y: 80 };
+const textNode = (id, over = {}) => storedNode(id, "TextNode", selectedAt, over, { selected: true });
+const audioNode = (id, over = {}) => storedNode(id, "AudioNode", selectedAt, over, { selected: true });
 
 /** Stores the key and one project holding `nodes`, then opens it on the canvas. */
 async function openCanvas(app, nodes) {
-  const project = { id: `p-${Date.now()}`, name: "Nodes", createdAt: Date.now(), lastModified: Date.now(),
-    nodes, edges: [], viewport: { x: 0, y: 0, zoom: 1 } };
-  // Leave any open canvas first: leaving it writes its project list back over what is stored here.
-  await app.session.navigate(`${appOrigin}/`);
-  await app.session.evaluate(`
-    await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" });
-    localStorage.setItem("tessaloom-projects",
-      JSON.stringify({ state: { projects: [args[0]], activeProjectId: args[0].id }, version: 1 }));`, project);
-  await app.session.navigate(`${appOrigin}/canvas`);
-  for (const { id } of nodes) await app.page.find(node(id));
+  await app.session.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" });`);
+  const now = Date.now();
+  await openSeeded(app.page, storedProject({ id: `p-${now}`, name: "Nodes", createdAt: now, nodes }));
 }
 
 const sql = (app, query, values = []) =>

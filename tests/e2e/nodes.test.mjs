@@ -8,8 +8,8 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:f
 import { tmpdir } from "node:os";
 import { basename, dirname, join } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
-import { appOrigin } from "./lib/app.mjs";
 import { Keys, waitFor } from "./lib/page.mjs";
+import { openSeeded, storedNode, storedProject } from "./lib/projects.mjs";
 import { launchWithServices } from "./lib/services.mjs";
 
 const PROJECT_ID = "0b7c5d0e-2f4a-4c1b-9a57-3f1f5a8e6d21";
@@ -37,39 +37,13 @@ function makeClip(folder) {
   return readFileSync(file);
 }
 
-function node(id, kind, data, x = 0) {
-  return { id, type: kind, position: { x, y: 0 }, data };
-}
-
-const generation = (kind, model, extra = {}) => ({
-  kind,
-  title: kind === "ImageNode" ? "Image" : "Video",
-  runState: "idle",
-  progress: 0,
-  errorMessage: null,
-  outputType: kind === "ImageNode" ? "image" : "video",
-  model: { provider: "fal", id: model },
-  inputs: { prompt: "" },
-  lastSavedPath: null,
-  lastOutputUrl: null,
-  ...extra,
-});
+/** A node on the row at the top, on `model` when it runs one. */
+const node = (id, kind, over = {}, x = 0) => storedNode(id, kind, { x, y: 0 }, over);
+const on = (model, over = {}) => ({ model: { provider: "fal", id: model }, ...over });
 
 /** Stores one project as the open one and shows it on the canvas. */
-async function openProject(app, nodes, edges = []) {
-  const { page, session } = app;
-  const project = { id: PROJECT_ID, name: "Nodes e2e", createdAt: 1, lastModified: 1, nodes, edges, viewport: { x: 40, y: 80, zoom: 1 } };
-  // Leaving the canvas writes its pending edits; store the project only after that.
-  await session.navigate(`${appOrigin}/settings`);
-  await page.execute(
-    `localStorage.setItem("tessaloom-projects", JSON.stringify({ state: { projects: [arguments[0]], activeProjectId: arguments[0].id }, version: 1 }));`,
-    project,
-  );
-  await session.navigate(`${appOrigin}/canvas`);
-  await waitFor(() => page.execute(`return document.querySelectorAll(".react-flow__node").length === arguments[0]`, nodes.length), {
-    what: "the nodes on the canvas",
-  });
-}
+const openProject = (app, nodes, edges = []) =>
+  openSeeded(app.page, storedProject({ id: PROJECT_ID, name: "Nodes e2e", nodes, edges, viewport: { x: 40, y: 80, zoom: 1 } }));
 
 /** Selects the node (its controls show) and runs it with its button. */
 async function run(page, id) {
@@ -120,7 +94,7 @@ describe("generation nodes in the real window", () => {
   });
 
   test("an Image node run from a prompt shows the picture, saves it under Outputs/<day> and records it", async () => {
-    await openProject(app, [node("img", "ImageNode", generation("ImageNode", "fal-ai/nano-banana-pro"))]);
+    await openProject(app, [node("img", "ImageNode", on("fal-ai/nano-banana-pro"))]);
     await app.page.click(preview("img"));
     await app.page.type({ role: "textbox", name: "Prompt", within: inNode("img") }, `a red fox${Keys.Enter}`);
 
@@ -144,13 +118,10 @@ describe("generation nodes in the real window", () => {
     mkdirSync(uploads, { recursive: true });
     const picture = join(uploads, "reference.png");
     execFileSync("ffmpeg", ["-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=8x8", "-frames:v", "1", picture]);
-    const upload = {
-      kind: "MediaUploadNode", title: "Media Upload", runState: "idle", progress: 0, errorMessage: null,
-      outputType: "image", fileName: "reference.png", mimeType: "image/png", mediaUrl: picture, replicateUrl: null,
-    };
+    const upload = { fileName: "reference.png", mimeType: "image/png", mediaUrl: picture };
     await openProject(
       app,
-      [node("up", "MediaUploadNode", upload), node("img", "ImageNode", generation("ImageNode", "fal-ai/nano-banana-pro", { inputs: { prompt: "make it blue" } }), 500)],
+      [node("up", "MediaUploadNode", upload), node("img", "ImageNode", on("fal-ai/nano-banana-pro", { inputs: { prompt: "make it blue" } }), 500)],
       [{ id: "e1", source: "up", target: "img", targetHandle: "port:image_urls", type: "output", data: { portType: "image" } }],
     );
     await run(app.page, "img");
@@ -177,8 +148,8 @@ describe("generation nodes in the real window", () => {
     });
     const before = await generationRows(app.page);
     await openProject(app, [
-      node("slow", "ImageNode", generation("ImageNode", "fal-ai/gpt-image-1.5", { inputs: { prompt: "slow" } })),
-      node("bad", "ImageNode", generation("ImageNode", "fal-ai/nano-banana", { inputs: { prompt: "x".repeat(50) } }), 500),
+      node("slow", "ImageNode", on("fal-ai/gpt-image-1.5", { inputs: { prompt: "slow" } })),
+      node("bad", "ImageNode", on("fal-ai/nano-banana", { inputs: { prompt: "x".repeat(50) } }), 500),
     ]);
     await run(app.page, "slow");
     await waitFor(async () => (await nodeView(app.page, "slow"))?.running, { what: "the running node" });
@@ -209,7 +180,7 @@ describe("generation nodes in the real window", () => {
     assert.notEqual(playable, "", "the web view can decode H.264 and AAC (gstreamer1.0-libav)");
     const url = fake.addMedia("clip.mp4", "video/mp4", makeClip(scratch));
     fake.scenarios.set("fal-ai/sora-2/text-to-video", { polls: 1, result: { status: 200, body: { video: { url } } } });
-    await openProject(app, [node("vid", "VideoNode", generation("VideoNode", "fal-ai/sora-2/text-to-video", { inputs: { prompt: "waves" }, fileName: "", mimeType: "", sourcePath: "" }))]);
+    await openProject(app, [node("vid", "VideoNode", on("fal-ai/sora-2/text-to-video", { inputs: { prompt: "waves" } }))]);
     await run(app.page, "vid");
     await waitFor(async () => {
       const view = await nodeView(app.page, "vid");

@@ -8,20 +8,12 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { defaultCatalog } from "../../tools/fake-fal/catalog.mjs";
-import { startFakeFal } from "../../tools/fake-fal/server.mjs";
-import { appOrigin, launchApp } from "./lib/app.mjs";
+import { openSeeded, storedProject } from "./lib/projects.mjs";
+import { launchWithServices } from "./lib/services.mjs";
 import { insertGeneration } from "./lib/generations.mjs";
-import { startKeyring } from "./lib/keyring.mjs";
 import { Keys } from "./lib/page.mjs";
 
 const PROJECT = "33333333-3333-4333-8333-333333333333";
-const seed = {
-  state: {
-    projects: [{ id: PROJECT, name: "Panels", createdAt: 1, lastModified: 1, nodes: [], edges: [], viewport: { x: 0, y: 0, zoom: 1 } }],
-    activeProjectId: PROJECT,
-  },
-  version: 1,
-};
 
 /** A model that no catalogue knows, so choosing it imports its schema first. */
 function paintersCatalog(origin) {
@@ -37,28 +29,18 @@ const nodes = (page) =>
   page.execute(`return [...document.querySelectorAll(".react-flow__node")].map((n) => ({ id: n.dataset.id, type: [...n.classList].find((c) => c.startsWith("react-flow__node-"))?.slice(17) }))`);
 
 describe("the canvas panels", () => {
+  let services;
   let fake;
-  let keyring;
   let app;
   let page;
   before(async () => {
-    fake = await startFakeFal();
+    services = await launchWithServices();
+    ({ fake, app, page } = services);
     fake.models = paintersCatalog(fake.origin);
-    keyring = await startKeyring();
-    app = await launchApp({ env: { ...keyring.env, TESSALOOM_FAL_ORIGIN: fake.origin } });
-    page = app.page;
-    await page.evaluate(`await window.__TESSALOOM_IPC__.invoke("plugin:credentials|set", { provider: "fal", key: "e2e-key" })`);
-    await app.session.navigate(`${appOrigin}/settings`);
-    await page.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, JSON.stringify(seed));
-    await app.session.navigate(`${appOrigin}/canvas`);
+    await openSeeded(app.page, storedProject({ id: PROJECT, name: "Panels" }));
     await page.find({ role: "button", name: "Gallery" });
   });
-  after(async () => {
-    await app?.kill();
-    app?.cleanup();
-    keyring?.stop();
-    await fake?.close();
-  });
+  after(() => services?.stop());
 
   test("a model chosen in the browser is imported, placed on the canvas and run", async () => {
     await page.click({ role: "button", name: "Add Node" });

@@ -7,15 +7,13 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { appOrigin, launchApp } from "./lib/app.mjs";
 import { Keys } from "./lib/page.mjs";
+import { PROJECTS_KEY, storedProject, storedProjects } from "./lib/projects.mjs";
 
-const PROJECTS = "tessaloom-projects";
 const SETTINGS = "tessaloom-settings";
 const cards = { role: "button", name: /^Open / };
 const count = { text: /^\d+ workflows?$/ };
 
-const project = (id, name, lastModified) => ({
-  id, name, createdAt: lastModified, lastModified, nodes: [], edges: [], viewport: { x: 0, y: 0, zoom: 1 },
-});
+const project = (id, name, lastModified) => storedProject({ id, name, createdAt: lastModified });
 const malformedProjects = [
   null,
   42,
@@ -54,9 +52,9 @@ describe("stored data this build cannot take whole", () => {
   const sortedCards = async () => (await page.names(cards)).sort();
 
   test("lists the good projects at a usable scale, rewrites nothing at start, and backs the value up before a change", async () => {
-    const projectsText = JSON.stringify({ state: { projects: malformedProjects, activeProjectId: "p-good-1" }, version: 1 });
+    const projectsText = JSON.stringify(storedProjects(malformedProjects, "p-good-1"));
     const settingsText = JSON.stringify({ state: { uiScale: 1e9, outputDirectory: "/home/someone/Renders", lastSeenVersion: "0.0.1" }, version: 0 });
-    await startWith({ [PROJECTS]: projectsText, [SETTINGS]: settingsText });
+    await startWith({ [PROJECTS_KEY]: projectsText, [SETTINGS]: settingsText });
 
     await page.waitFor(async () => (await page.names(cards)).length === 4, { what: "the readable projects" });
     assert.deepEqual(await sortedCards(), listedNames);
@@ -65,8 +63,8 @@ describe("stored data this build cannot take whole", () => {
     assert.equal(layout.root, layout.window, "a scale of 1e9 falls back to 1: the page fills the window");
     await page.screenshot(join(app.home, "shots/stored-malformed.png"));
 
-    assert.equal(await item(PROJECTS), projectsText, "the stored projects are not rewritten at start");
-    assert.equal(await item(`${PROJECTS}-backup`), null);
+    assert.equal(await item(PROJECTS_KEY), projectsText, "the stored projects are not rewritten at start");
+    assert.equal(await item(`${PROJECTS_KEY}-backup`), null);
 
     // Announcing the new version is a settings change: the original value is backed up first, and the
     // rewritten one keeps the good members.
@@ -84,8 +82,8 @@ describe("stored data this build cannot take whole", () => {
     await page.click({ role: "button", name: "New" });
     await page.type({ role: "textbox", name: "Workflow name" }, `Fresh${Keys.Enter}`);
     await page.waitForPath("/canvas");
-    await page.waitFor(async () => (await item(`${PROJECTS}-backup`)) === projectsText, { what: "the backup of the original value" });
-    const saved = JSON.parse(await item(PROJECTS));
+    await page.waitFor(async () => (await item(`${PROJECTS_KEY}-backup`)) === projectsText, { what: "the backup of the original value" });
+    const saved = JSON.parse(await item(PROJECTS_KEY));
     assert.equal(saved.version, 1);
     assert.deepEqual(saved.state.projects.map((p) => p.name).sort(), ["Dated", "Fresh", "Kept one", "Kept two", "Untitled Workflow"]);
   });
@@ -93,18 +91,18 @@ describe("stored data this build cannot take whole", () => {
   test("migrates an older value with a bad entry, backing it up first", async () => {
     const old = { state: { projects: [null, { id: "p-old", name: "From version 0", lastModified: 500, nodes: [], edges: [] }] }, version: 0 };
     const text = JSON.stringify(old);
-    await startWith({ [PROJECTS]: text });
+    await startWith({ [PROJECTS_KEY]: text });
     await page.find({ role: "button", name: "Open From version 0" });
-    assert.equal(await item(`${PROJECTS}-backup`), text);
-    const saved = JSON.parse(await item(PROJECTS));
+    assert.equal(await item(`${PROJECTS_KEY}-backup`), text);
+    const saved = JSON.parse(await item(PROJECTS_KEY));
     assert.deepEqual([saved.version, saved.state.projects.length, saved.state.projects[0].createdAt], [1, 1, 500]);
   });
 
   test("reads a newer version without writing it at start", async () => {
     const newer = JSON.stringify({ state: { projects: [project("p-new", "From a newer build", 10), { id: "f", kind: "folder" }], folders: [] }, version: 7 });
-    await startWith({ [PROJECTS]: newer });
+    await startWith({ [PROJECTS_KEY]: newer });
     await page.find({ role: "button", name: "Open From a newer build" });
-    assert.equal(await item(PROJECTS), newer);
-    assert.equal(await item(`${PROJECTS}-backup`), null);
+    assert.equal(await item(PROJECTS_KEY), newer);
+    assert.equal(await item(`${PROJECTS_KEY}-backup`), null);
   });
 });
