@@ -9,37 +9,20 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
 import { promisify } from "node:util";
-import { appOrigin, launchApp, makeHome, repo } from "./lib/app.mjs";
+import { launchApp, makeHome, repo } from "./lib/app.mjs";
 import { waitFor } from "./lib/page.mjs";
+import { openSeeded, PROJECTS_KEY, storedNode, storedProject } from "./lib/projects.mjs";
 
 const P1 = "11111111-1111-4111-8111-111111111111";
 const P2 = "22222222-2222-4222-8222-222222222222";
 
-const imageData = {
-  kind: "ImageNode", title: "Image", runState: "idle", progress: 0, errorMessage: null, outputType: "image",
-  model: { provider: "fal", id: "fal-ai/nano-banana-pro" }, inputs: { prompt: "" }, lastSavedPath: null, lastOutputUrl: null,
-};
-const videoData = {
-  kind: "VideoNode", title: "Video", runState: "idle", progress: 0, errorMessage: null, outputType: "video",
-  model: { provider: "fal", id: "fal-ai/kling-video/o3/standard/text-to-video" }, inputs: { prompt: "" }, lastSavedPath: null,
-  lastOutputUrl: null, fileName: "", mimeType: "", sourcePath: "",
-};
-const project = (id, name, nodes, lastModified) => ({
-  id, name, createdAt: 1, lastModified, nodes, edges: [], viewport: { x: 0, y: 0, zoom: 1 },
-});
-const seed = {
-  state: {
-    projects: [
-      project(P1, "First", [
-        { id: "ImageNode-1", type: "ImageNode", position: { x: 260, y: 200 }, data: imageData },
-        { id: "VideoNode-2", type: "VideoNode", position: { x: 760, y: 200 }, data: videoData },
-      ], 2),
-      project(P2, "Second", [{ id: "ImageNode-9", type: "ImageNode", position: { x: 400, y: 420 }, data: imageData }], 1),
-    ],
-    activeProjectId: P1,
-  },
-  version: 1,
-};
+const SEEDED = [
+  storedProject({ id: P1, name: "First", lastModified: 2, nodes: [
+    storedNode("ImageNode-1", "ImageNode", { x: 260, y: 200 }),
+    storedNode("VideoNode-2", "VideoNode", { x: 760, y: 200 }),
+  ] }),
+  storedProject({ id: P2, name: "Second", nodes: [storedNode("ImageNode-9", "ImageNode", { x: 400, y: 420 })] }),
+];
 
 /** The open graph as the canvas draws it: node positions and edges have no other reading. */
 const drawn = (page) =>
@@ -52,7 +35,7 @@ const drawn = (page) =>
     return { nodes, edges };`);
 
 const badge = { text: /^(Saved|Unsaved|Saving…)$/ };
-const stored = (page) => page.execute(`return JSON.parse(localStorage.getItem("tessaloom-projects"))`);
+const stored = (page) => page.execute(`return JSON.parse(localStorage.getItem(arguments[0]))`, PROJECTS_KEY);
 
 // Nodes and handles carry no role or name of their own.
 const node = (id) => ({ css: `.react-flow__node[data-id="${id}"]` });
@@ -65,12 +48,8 @@ async function grip(page, id) {
   return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + 8) };
 }
 
-async function openSeeded(page) {
-  // Leaving the canvas writes its pending edits; seed only after that.
-  await page.session.navigate(`${appOrigin}/settings`);
-  await page.execute(`localStorage.clear(); localStorage.setItem("tessaloom-projects", arguments[0]);`, JSON.stringify(seed));
-  await page.session.navigate(`${appOrigin}/canvas`);
-  await waitFor(async () => (await drawn(page)).nodes.length === 2, { what: "the seeded canvas" });
+async function openFirst(page) {
+  await openSeeded(page, SEEDED, { clear: true });
   // The badge starts as saved; let any start-up write settle.
   await waitFor(async () => (await page.text(badge)) === "Saved", { what: "Saved" });
 }
@@ -94,7 +73,7 @@ describe("the canvas", () => {
     await app?.kill();
     app?.cleanup();
   });
-  beforeEach(() => openSeeded(page));
+  beforeEach(() => openFirst(page));
 
   test("wires two nodes by dragging from an output handle onto an input handle", async () => {
     await page.drag(outputHandle("ImageNode-1"), inputHandle("VideoNode-2", "port:prompt"));
@@ -348,7 +327,7 @@ describe("closing the window", () => {
     const home = makeHome();
     const app = await launchApp({ home });
     try {
-      await openSeeded(app.page);
+      await openFirst(app.page);
       await app.page.typeKeys("t");
       await waitFor(async () => (await app.page.text(badge)) === "Unsaved", { what: "Unsaved" });
       // What the window manager sends when the window's close button is pressed.
@@ -360,7 +339,7 @@ describe("closing the window", () => {
     }
     const again = await launchApp({ home });
     try {
-      const projects = await again.page.execute(`return JSON.parse(localStorage.getItem("tessaloom-projects")).state.projects`);
+      const projects = await again.page.execute(`return JSON.parse(localStorage.getItem(arguments[0])).state.projects`, PROJECTS_KEY);
       assert.equal(projects.find((p) => p.id === P1).nodes.length, 3);
     } finally {
       await again.kill();
