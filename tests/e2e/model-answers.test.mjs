@@ -6,22 +6,15 @@
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { after, before, describe, test } from "node:test";
-import { appOrigin, launchApp } from "./lib/app.mjs";
+import { launchApp } from "./lib/app.mjs";
 import { waitFor } from "./lib/page.mjs";
+import { openSeeded, storedNode, storedProject } from "./lib/projects.mjs";
 
 const PROJECT_ID = "5a0e4c2b-7d1f-4f3e-8b6a-2c9d0e1f3a47";
 const NODE_ID = "answer";
 const MAX_FRAME_MS = 200;
 
-const textNode = (text) => ({
-  id: NODE_ID,
-  type: "TextNode",
-  position: { x: 0, y: 0 },
-  data: {
-    kind: "TextNode", title: "Text", runState: "idle", progress: 0, errorMessage: null, outputType: "text",
-    model: { provider: "fal", id: "openrouter/router" }, inputs: { prompt: "" }, lastSavedPath: null, lastOutputUrl: null, text,
-  },
-});
+const textNode = (text) => storedNode(NODE_ID, "TextNode", { x: 0, y: 0 }, { model: { provider: "fal", id: "openrouter/router" }, text });
 
 describe("a model's answer in the text viewer", () => {
   let app;
@@ -47,13 +40,7 @@ describe("a model's answer in the text viewer", () => {
 
   /** Opens the answer in the viewer; answers the longest frame from the key press until it is drawn. */
   async function openAnswer(text) {
-    const project = { id: PROJECT_ID, name: "Answers", createdAt: 1, lastModified: 1, nodes: [textNode(text)], edges: [], viewport: { x: 40, y: 80, zoom: 1 } };
-    await page.session.navigate(`${appOrigin}/settings`);
-    await page.execute(
-      `localStorage.setItem("tessaloom-projects", JSON.stringify({ state: { projects: [arguments[0]], activeProjectId: arguments[0].id }, version: 1 }));`,
-      project,
-    );
-    await page.session.navigate(`${appOrigin}/canvas`);
+    await openSeeded(page, storedProject({ id: PROJECT_ID, name: "Answers", nodes: [textNode(text)], viewport: { x: 40, y: 80, zoom: 1 } }));
     const node = { css: `.react-flow__node[data-id="${NODE_ID}"]` };
     await page.hover(node);
     const fullscreen = await page.find({ role: "button", name: "Fullscreen", within: node });

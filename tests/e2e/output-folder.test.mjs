@@ -12,6 +12,7 @@ import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import { appOrigin } from "./lib/app.mjs";
 import { Keys, waitFor } from "./lib/page.mjs";
+import { openSeeded, storedNode, storedProject } from "./lib/projects.mjs";
 import { launchWithServices } from "./lib/services.mjs";
 
 const xdotool = (...args) => promisify(execFile)("xdotool", args);
@@ -48,29 +49,9 @@ async function saveSettings(page) {
 
 /** One Image node on the canvas, run from its prompt; resolves to the saved file's path. */
 async function runImageNode(app, prompt) {
-  const { page, session } = app;
-  await session.navigate(`${appOrigin}/settings`);
-  await page.execute(
-    `localStorage.setItem("tessaloom-projects", JSON.stringify({ state: { projects: [arguments[0]], activeProjectId: arguments[0].id }, version: 1 }));`,
-    {
-      id: PROJECT_ID,
-      name: "Output folder",
-      createdAt: 1,
-      lastModified: 1,
-      edges: [],
-      viewport: { x: 40, y: 80, zoom: 1 },
-      nodes: [
-        {
-          id: "img",
-          type: "ImageNode",
-          position: { x: 0, y: 0 },
-          data: { kind: "ImageNode", title: "Image", runState: "idle", progress: 0, errorMessage: null, outputType: "image",
-            model: { provider: "fal", id: "fal-ai/nano-banana-pro" }, inputs: { prompt: "" }, lastSavedPath: null, lastOutputUrl: null },
-        },
-      ],
-    },
-  );
-  await session.navigate(`${appOrigin}/canvas`);
+  const { page } = app;
+  const nodes = [storedNode("img", "ImageNode", { x: 0, y: 0 })];
+  await openSeeded(page, storedProject({ id: PROJECT_ID, name: "Output folder", nodes, viewport: { x: 40, y: 80, zoom: 1 } }));
   await page.click({ css: '.react-flow__node[data-id="img"] .node-preview' });
   await page.type({ role: "textbox", name: "Prompt", within: imageNode }, `${prompt}${Keys.Enter}`);
   const src = await waitFor(
