@@ -4,19 +4,15 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { startFakeFal } from "../../tools/fake-fal/server.mjs";
-import { appOrigin, launchApp } from "./lib/app.mjs";
+import { launchApp } from "./lib/app.mjs";
 import { startKeyring } from "./lib/keyring.mjs";
 import { waitFor } from "./lib/page.mjs";
+import { openSeeded, PROJECTS_KEY, storedNode, storedProject } from "./lib/projects.mjs";
 
 const node = (id) => ({ css: `.react-flow__node[data-id="${id}"]` });
 const inNode = (id, locator) => ({ ...locator, within: node(id) });
 
-const baseData = { runState: "idle", progress: 0, errorMessage: null, lastSavedPath: null };
-const textNode = (id, x, over = {}) => ({
-  id, type: "TextNode", position: { x, y: 80 }, selected: !over.textInputMode,
-  data: { kind: "TextNode", title: "Text", outputType: "text", ...baseData,
-    model: { provider: "fal", id: "google/gemini-3-pro-preview" }, inputs: { prompt: "" }, text: "", ...over },
-});
+const textNode = (id, x, over = {}) => storedNode(id, "TextNode", { x, y: 80 }, over, { selected: !over.textInputMode });
 
 let fake;
 let keyring;
@@ -24,16 +20,7 @@ let app;
 const appEnv = () => ({ TESSALOOM_FAL_ORIGIN: fake.origin, ...keyring.env });
 
 /** Stores one project holding `nodes` and opens it on the canvas. */
-async function openCanvas(name, nodes) {
-  const project = { id: `p-${Date.now()}`, name, createdAt: Date.now(), lastModified: Date.now(),
-    nodes, edges: [], viewport: { x: 0, y: 0, zoom: 1 } };
-  await app.session.navigate(`${appOrigin}/`);
-  await app.session.evaluate(`
-    localStorage.setItem("tessaloom-projects",
-      JSON.stringify({ state: { projects: [args[0]], activeProjectId: args[0].id }, version: 1 }));`, project);
-  await app.session.navigate(`${appOrigin}/canvas`);
-  for (const { id } of nodes) await app.page.find(node(id));
-}
+const openCanvas = (name, nodes) => openSeeded(app.page, storedProject({ id: `p-${Date.now()}`, name, createdAt: Date.now(), nodes }));
 
 /** The app started again on the same home. */
 async function restart() {
@@ -44,8 +31,8 @@ async function restart() {
 
 const storedNodeData = (id) =>
   app.session.execute(`
-    const stored = JSON.parse(localStorage.getItem("tessaloom-projects") ?? "null");
-    return stored?.state.projects.flatMap((p) => p.nodes).find((n) => n.id === arguments[0])?.data ?? null;`, id);
+    const stored = JSON.parse(localStorage.getItem(arguments[1]) ?? "null");
+    return stored?.state.projects.flatMap((p) => p.nodes).find((n) => n.id === arguments[0])?.data ?? null;`, id, PROJECTS_KEY);
 
 const shownText = (id) =>
   app.session.execute(`
