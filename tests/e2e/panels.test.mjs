@@ -108,7 +108,11 @@ describe("the canvas panels", () => {
     await page.waitFor(async () => (await page.names({ role: "listitem", within: panel })).length === count - 1, { what: "the deletion" });
 
     const before = (await nodes(page)).length;
-    await page.dragWithSystemPointer({ role: "listitem", name: "a whale song" }, { x: 900, y: 500 });
+    // Dropped on the bare pane: a node there (the first test's result) takes drops of its own.
+    const spot = await page.execute(`return [[900, 500], [1150, 300], [1100, 180], [300, 650]].map(([x, y]) => ({ x, y }))
+      .find(({ x, y }) => document.elementFromPoint(x, y)?.classList.contains("react-flow__pane")) ?? null`);
+    assert.ok(spot, "a bare point of the pane");
+    await page.dragWithSystemPointer({ role: "listitem", name: "a whale song" }, spot);
     const upload = await page.waitFor(async () => {
       const list = await nodes(page);
       return list.length === before + 1 && list.find((n) => n.type === "MediaUploadNode");
