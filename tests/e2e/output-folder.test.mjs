@@ -1,12 +1,12 @@
 // The output folder chosen in Settings → Output, in the real window: a folder is picked in the
 // desktop's folder chooser (answered with the keyboard), saved, and the next result lands in that
-// folder's day folder and shows on its node and in the gallery. A hidden folder is refused with
-// the reason. "Use Default" brings the next result back under Documents, while the gallery
-// still shows the earlier one.
+// folder's day folder and shows on its node, through the media server and in the gallery. A
+// hidden folder is refused with the reason. "Use Default" brings the next result back under
+// Documents, while the gallery still shows the earlier one.
 
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { existsSync, mkdirSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
@@ -117,6 +117,11 @@ describe("the output folder a user chooses", () => {
     assert.equal(dirname(chosenFile), join(renders, localDay()));
     assert.ok(existsSync(chosenFile));
     assert.equal(existsSync(join(app.home, "Documents/Tessaloom/Outputs", localDay())), false);
+    // The media server, which the players stream from, serves it too.
+    const port = await page.evaluate(`return await window.__TESSALOOM_IPC__.invoke("get_media_server_port");`);
+    const served = await fetch(`http://127.0.0.1:${port}/${encodeURIComponent(chosenFile)}`);
+    assert.equal(served.status, 200);
+    assert.deepEqual(Buffer.from(await served.arrayBuffer()), readFileSync(chosenFile));
     const tiles = await galleryTiles(page);
     assert.deepEqual(tiles.map((t) => t.label.includes("a fox in the chosen folder")), [true]);
 
