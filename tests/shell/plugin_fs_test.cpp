@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "common/output_folders.hpp"
 #include "shell/core_plugins.hpp"
 #include "support/fake_plugin_host.hpp"
 #include "support/temp_documents.hpp"
@@ -70,6 +71,17 @@ TEST_F(FsPlugin, ReadFileAnswersBytesInsideTheScopeOnly) {
   EXPECT_THAT(call("read_file", "relative/note.txt").body, HasSubstr("must be absolute"));
   EXPECT_THAT(call("read_file", temp_.documents() / "missing.txt").body, HasSubstr("No such file"));
   EXPECT_THAT(call("read_file", temp_.documents() / "sub").body, HasSubstr("not a regular file"));
+}
+
+TEST_F(FsPlugin, ReadsResultsSavedInAChosenOutputFolder) {
+  // A result saved outside Documents is read like one inside, so it can be wired into a node.
+  const fs::path day = temp_.home() / "Renders" / "2026-12-17";
+  test::write_file(day / "a.png", "png");
+  test::write_file(temp_.home() / "Renders" / "beside.png", "beside");
+  EXPECT_EQ(call("read_file", day / "a.png").kind, PluginReply::Kind::failure);
+  ASSERT_TRUE(remember_output_folder(day).ok());
+  EXPECT_EQ(call("read_file", day / "a.png").body, "png");
+  EXPECT_EQ(call("read_file", temp_.home() / "Renders" / "beside.png").kind, PluginReply::Kind::failure);
 }
 
 TEST_F(FsPlugin, ReadFileRefusesAtOnceWhatItCannotReadWhole) {
