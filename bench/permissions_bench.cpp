@@ -58,8 +58,9 @@ void Reference_MapLookup(benchmark::State& state) {
 
 void CheckPluginCall(benchmark::State& state) {
   static const auto authority = shell::build_command_authority().value();
+  const auto key = *shell::parse_plugin_key("plugin:fs|read_file");
   for (auto _ : state) {
-    auto scopes = shell::check_plugin_command(*authority, {"plugin:fs|read_file", "main", "tessaloom://localhost"});
+    auto scopes = shell::check_plugin_command(*authority, {key, "main", "tessaloom://localhost"});
     benchmark::DoNotOptimize(scopes);
   }
   state.SetItemsProcessed(state.iterations());

@@ -1,6 +1,7 @@
 #pragma once
-// Strict base64 (RFC 4648, standard alphabet, "=" padding required, no blanks, unused bits of
-// the last symbol zero). Failures name the first fault found, e.g. "Invalid symbol 10, offset 4."
+// Base64 (RFC 4648, standard alphabet, "=" padding). Decoding is strict (padding required, no
+// blanks, unused bits of the last symbol zero) and names the first fault found, e.g. "Invalid
+// symbol 10, offset 4.", which libsodium's decoder cannot say; encoding is libsodium's.
 
 #include <string>
 #include <string_view>

@@ -1,13 +1,14 @@
 #include "common/settings.hpp"
 
 #include <curl/curl.h>
-#include <sodium.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "common/base64.hpp"
 
 namespace tessaloom {
 namespace {
@@ -95,31 +96,18 @@ std::string without_trailing_slashes(std::string text) {
   return text;
 }
 
-std::optional<std::vector<unsigned char>> decode_base64(std::string_view text) {
-  std::vector<unsigned char> bytes(text.size() / 4 * 3 + 3);
-  std::size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &length, &end,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  bytes.resize(length);
-  return bytes;
-}
-
 // Base64 of a two-line public-key file whose second line holds the Ed25519 key record:
 // the algorithm tag "Ed", an 8-byte key id and the 32-byte key.
 bool is_public_key_file(std::string_view encoded) {
-  const auto file = decode_base64(encoded);
+  const auto file = base64_decode(encoded);
   if (!file) return false;
-  const std::string text(file->begin(), file->end());
+  const std::string& text = *file;
   const auto first_end = text.find('\n');
   if (first_end == std::string::npos || text.back() != '\n') return false;
   const std::string key_line = text.substr(first_end + 1, text.size() - first_end - 2);
   if (key_line.find('\n') != std::string::npos) return false;
-  const auto record = decode_base64(key_line);
-  return record && record->size() == 42 && (*record)[0] == 'E' && (*record)[1] == 'd';
+  const auto record = base64_decode(key_line);
+  return record && record->size() == 42 && record->starts_with("Ed");
 }
 
 enum class UrlKind { base, origin, endpoint };

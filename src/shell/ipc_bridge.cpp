@@ -2,9 +2,11 @@
 
 #include <sodium.h>
 
+#include <exception>
 #include <memory>
 
-#include <exception>
+#include "common/base64.hpp"
+#include "shell/permissions/access_check.hpp"
 
 namespace tessaloom::shell {
 namespace {
@@ -20,14 +22,6 @@ std::string failure_envelope(std::string_view text) {
       out.push_back(c);
     }
   }
-  return out;
-}
-
-std::string base64(std::string_view bytes) {
-  std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  out.resize(out.size() - 1);  // the terminating NUL
   return out;
 }
 
@@ -49,7 +43,7 @@ bool is_app_origin(std::string_view uri) {
 std::string envelope_of(const PluginReply& reply) {
   switch (reply.kind) {
     case PluginReply::Kind::json: return "o" + reply.body;
-    case PluginReply::Kind::bytes: return "b" + base64(reply.body);
+    case PluginReply::Kind::bytes: return "b" + base64_encode(reply.body);
     case PluginReply::Kind::failure: return failure_envelope(reply.body);
   }
   return failure_envelope("invalid reply");
@@ -106,14 +100,16 @@ void IpcBridge::handle(std::string_view page_uri, const BridgeMessage& message,
 }
 
 void IpcBridge::call_plugin(const BridgeMessage& message, Json args, EnvelopeFn reply) const {
-  auto scopes = check_(PluginCommandRequest{message.cmd, window_label_, kAppOrigin});
+  const auto key = parse_plugin_key(message.cmd);
+  // A name of no plug-in's form is granted by no access list.
+  if (!key) return reply(failure_envelope(not_allowed_by_acl(message.cmd)));
+  auto scopes = check_(PluginCommandRequest{*key, window_label_, kAppOrigin});
   if (!scopes) return reply(failure_envelope(scopes.error()));
-  const PluginCommand* command = plugins_.find(message.cmd);
+  const PluginCommand* command = plugins_.find(*key);
   if (command == nullptr) return reply(not_found(message.cmd));
   PluginResponder responder([reply](PluginReply r) { reply(envelope_of(r)); });
   try {
-    (*command)(PluginCall{std::string(parse_plugin_key(message.cmd)->command), std::move(args),
-                          std::move(*scopes), responder, &host_});
+    (*command)(PluginCall{std::string(key->command), std::move(args), std::move(*scopes), responder, &host_});
   } catch (const std::exception& error) {
     responder.reject(error.what());
   }

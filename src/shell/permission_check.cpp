@@ -4,7 +4,6 @@
 
 #include "shell/permissions/access_check.hpp"
 #include "shell/permissions/builtin_permissions.hpp"
-#include "shell/plugin_registry.hpp"
 
 namespace tessaloom::shell {
 
@@ -24,13 +23,11 @@ Result<CommandScopes> check_plugin_command(const CommandAuthority& authority,
                                            const PluginCommandRequest& request) {
   // One web view per window here, labelled like its window.
   const CallSource source{request.origin, request.window, request.window};
-  auto grants = retained_grants(authority.granted, request.key, source);
+  auto grants = retained_grants(authority.granted, request.key.text, source);
   if (!grants) return grants.failure();
 
   CommandScopes scopes;
-  const auto key = parse_plugin_key(request.key);
-  if (!key) return scopes;
-  if (const auto global = authority.granted.global_scopes.find(std::string(key->plugin));
+  if (const auto global = authority.granted.global_scopes.find(std::string(request.key.plugin));
       global != authority.granted.global_scopes.end()) {
     scopes.allow = global->second.allow;
     scopes.deny = global->second.deny;

@@ -8,6 +8,7 @@
 
 #include "common/json.hpp"
 #include "common/result.hpp"
+#include "shell/plugin_key.hpp"
 
 namespace tessaloom::shell {
 
@@ -25,10 +26,10 @@ struct CommandScopes {
 struct CommandAuthority;
 Result<std::shared_ptr<const CommandAuthority>> build_command_authority();
 
-// Who asks: the call's full key ("plugin:fs|read_file"), the window's label and the origin
-// of the page that made the call.
+// Who asks: the call's key ("plugin:fs|read_file"), the window's label and the origin of the
+// page that made the call.
 struct PluginCommandRequest {
-  std::string_view key;
+  PluginKey key;
   std::string_view window;
   std::string_view origin;
 };

@@ -5,15 +5,6 @@
 
 namespace tessaloom::shell {
 
-std::optional<PluginKey> parse_plugin_key(std::string_view key) {
-  constexpr std::string_view prefix = "plugin:";
-  if (!key.starts_with(prefix)) return std::nullopt;
-  key.remove_prefix(prefix.size());
-  auto bar = key.find('|');
-  if (bar == std::string_view::npos || bar == 0 || bar + 1 == key.size()) return std::nullopt;
-  return PluginKey{key.substr(0, bar), key.substr(bar + 1)};
-}
-
 bool PluginRegistry::has(std::string_view name) const {
   return std::any_of(plugins_.begin(), plugins_.end(),
                      [&](const Plugin& p) { return p.name == name; });
@@ -29,12 +20,10 @@ Status PluginRegistry::initialise_all(PluginHost& host, const PluginSettings& se
   return success();
 }
 
-const PluginCommand* PluginRegistry::find(std::string_view key) const {
-  auto parsed = parse_plugin_key(key);
-  if (!parsed) return nullptr;
+const PluginCommand* PluginRegistry::find(const PluginKey& key) const {
   for (const Plugin& plugin : plugins_) {
-    if (plugin.name != parsed->plugin) continue;
-    auto command = plugin.commands.find(parsed->command);
+    if (plugin.name != key.plugin) continue;
+    auto command = plugin.commands.find(key.command);
     return command == plugin.commands.end() ? nullptr : &command->second;
   }
   return nullptr;

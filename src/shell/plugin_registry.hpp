@@ -1,22 +1,14 @@
 #pragma once
-// The shell's plug-ins in registration order, and the lookup of a "plugin:<name>|<command>" key.
+// The shell's plug-ins in registration order, and the lookup of a call's command by its key.
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "shell/app_context.hpp"
 #include "shell/plugin.hpp"
+#include "shell/plugin_key.hpp"
 
 namespace tessaloom::shell {
-
-struct PluginKey {
-  std::string_view plugin;
-  std::string_view command;
-};
-
-// "plugin:fs|read_file" -> {"fs", "read_file"}; none for any other form.
-std::optional<PluginKey> parse_plugin_key(std::string_view key);
 
 class PluginRegistry {
  public:
@@ -29,7 +21,7 @@ class PluginRegistry {
   Status initialise_all(PluginHost& host, const PluginSettings& settings) const;
 
   // The command behind a key; null when no registered plug-in has it.
-  const PluginCommand* find(std::string_view key) const;
+  const PluginCommand* find(const PluginKey& key) const;
 
  private:
   std::vector<Plugin> plugins_;

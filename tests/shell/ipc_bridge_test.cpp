@@ -22,8 +22,8 @@ struct BridgeFixture : ::testing::Test {
 
   IpcBridge bridge{kKey, "main",
                    [this](const PluginCommandRequest& r) -> Result<CommandScopes> {
-                     checked.emplace_back(r.key);
-                     if (!allow_plugins) return Failure{"Command " + std::string(r.key) + " not allowed by ACL"};
+                     checked.emplace_back(r.key.text);
+                     if (!allow_plugins) return Failure{"Command " + std::string(r.key.text) + " not allowed by ACL"};
                      return CommandScopes{{Json{{"path", "$DOCUMENT/**"}}}, {}};
                    },
                    plugins, host,

@@ -161,7 +161,9 @@ TEST(PermissionCheck, ChecksKeyWindowAndOrigin) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.key) + " from " + row.origin + " in " + row.window);
-    const auto scopes = shell::check_plugin_command(**authority, {row.key, row.window, row.origin});
+    const auto key = shell::parse_plugin_key(row.key);
+    ASSERT_TRUE(key);
+    const auto scopes = shell::check_plugin_command(**authority, {*key, row.window, row.origin});
     if (!row.allowed) {
       ASSERT_FALSE(scopes.ok());
       EXPECT_EQ(scopes.error(), "Command " + std::string(row.key) + " not allowed by ACL");

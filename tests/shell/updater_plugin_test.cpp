@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/base64.hpp"
 #include "support/fake_plugin_host.hpp"
 #include "support/raw_http_server.hpp"
 #include "support/scratch_folder.hpp"
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 using namespace tessaloom;
 using tessaloom::testing::call_plugin_command;
 using tessaloom::testing::file_bytes;
-using tessaloom::testing::standard_base64;
 using tessaloom::testing::FakePluginHost;
 using tessaloom::testing::http_response;
 using tessaloom::testing::RawHttpServer;
@@ -42,7 +42,7 @@ class UpdaterPlugin : public ::testing::Test {
     ASSERT_EQ(scratch.sh("tar --format=ustar -C release -czf update.tar.gz tessaloom"), 0);
     ASSERT_EQ(scratch.sh("minisign -S -s release.key -m update.tar.gz -t 'file:update.tar.gz'"), 0);
     package = file_bytes(dir / "update.tar.gz");
-    signature = standard_base64(file_bytes(dir / "update.tar.gz.minisig"));
+    signature = base64_encode(file_bytes(dir / "update.tar.gz.minisig"));
 
     server = std::make_unique<RawHttpServer>([this](const RawRequest& request) {
       if (request.target == "/releases/latest.json") return RawReply{http_response(feed_status, feed)};
@@ -67,7 +67,7 @@ class UpdaterPlugin : public ::testing::Test {
   }
   updater::UpdaterEnvironment environment(const std::string& key_name = "release") {
     return updater::UpdaterEnvironment{server->origin() + "/releases/latest.json",
-                                       standard_base64(file_bytes(dir / (key_name + ".pub"))), "0.1.3",
+                                       base64_encode(file_bytes(dir / (key_name + ".pub"))), "0.1.3",
                                        [this] { return Result<fs::path>(dir / "installed"); },
                                        dir / "downloads"};
   }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/base64.hpp"
 #include "shell/plugins/updater/package_install.hpp"
 #include "shell/plugins/updater/signature_check.hpp"
 #include "shell/plugins/updater/update_manifest.hpp"
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 using namespace tessaloom;
 using namespace tessaloom::updater;
 using tessaloom::testing::file_bytes;
-using tessaloom::testing::standard_base64;
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST_F(ReleaseTool, MakesAFeedAndPackageTheUpdaterVerifiesAndInstalls) {
             "https://downloads.example.com/releases/tessaloom-0.2.0-linux-x86_64.tar.gz");
 
   auto package_file = dir / "out/tessaloom-0.2.0-linux-x86_64.tar.gz";
-  auto key = parse_public_key(standard_base64(file_bytes(dir / "release.pub")));
+  auto key = parse_public_key(base64_encode(file_bytes(dir / "release.pub")));
   ASSERT_TRUE(key.ok()) << key.error();
   auto signature = decode_signature_field(update.signature);
   ASSERT_TRUE(signature.ok()) << signature.error();

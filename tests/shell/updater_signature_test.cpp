@@ -9,11 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "common/base64.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace fs = std::filesystem;
+using tessaloom::base64_encode;
 using tessaloom::testing::file_bytes;
-using tessaloom::testing::standard_base64;
 using namespace tessaloom::updater;
 
 namespace {
@@ -33,7 +34,7 @@ class SignedPackage : public ::testing::Test {
     ASSERT_EQ(scratch.sh("minisign -G -W -p " + name + ".pub -s " + name + ".key"), 0);
   }
   PublicKey key(const std::string& name) {
-    auto parsed = parse_public_key(standard_base64(file_bytes(dir / (name + ".pub"))));
+    auto parsed = parse_public_key(base64_encode(file_bytes(dir / (name + ".pub"))));
     EXPECT_TRUE(parsed.ok()) << (parsed.ok() ? "" : parsed.error());
     return parsed.value();
   }
@@ -45,7 +46,7 @@ class SignedPackage : public ::testing::Test {
 };
 
 TEST_F(SignedPackage, AcceptsThePackageItsKeySigned) {
-  auto decoded = decode_signature_field(standard_base64(signature));
+  auto decoded = decode_signature_field(base64_encode(signature));
   ASSERT_TRUE(decoded.ok());
   auto result = verify_package(key("key"), *decoded, package);
   EXPECT_TRUE(result.ok()) << result.error();
@@ -75,7 +76,7 @@ TEST_F(SignedPackage, RefusesTamperedPackagesSignaturesAndOtherKeys) {
 
   EXPECT_FALSE(verify_package(key("key"), "not a signature", package).ok());
   EXPECT_FALSE(parse_public_key("!!!").ok());
-  EXPECT_FALSE(parse_public_key(standard_base64("untrusted comment: x\nAAAA\n")).ok());
+  EXPECT_FALSE(parse_public_key(base64_encode("untrusted comment: x\nAAAA\n")).ok());
 }
 
 TEST(SignatureField, DecodesOnlyStrictStandardBase64) {

@@ -1,7 +1,6 @@
 #include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,14 +32,6 @@ std::string file_bytes(const fs::path& path) {
   std::stringstream buffer;
   buffer << in.rdbuf();
   return buffer.str();
-}
-
-std::string standard_base64(std::string_view bytes) {
-  std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  out.resize(out.size() - 1);  // the terminating NUL
-  return out;
 }
 
 }  // namespace tessaloom::testing

@@ -27,7 +27,4 @@ class ScratchFolder {
 // The whole file, or "" when it cannot be read.
 std::string file_bytes(const std::filesystem::path& path);
 
-// Standard base64 with padding.
-std::string standard_base64(std::string_view bytes);
-
 }  // namespace tessaloom::testing
