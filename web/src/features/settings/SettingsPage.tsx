@@ -327,7 +327,7 @@ function OutputSection({ pendingFolder, onChoose }: { pendingFolder: string; onC
             {problem}
           </p>
         )}
-        <p className="settings-note">Click Browse to choose a folder. Leave empty for the default location.</p>
+        <p className="settings-note">Click Browse to choose a folder; Use Default goes back to the default location.</p>
       </div>
     </div>
   );
