@@ -1,7 +1,10 @@
 // Nothing a user was shown is lost: a ten-megabyte text answer and an edit made after it are both
-// there after a restart (the answer is stored with the workflow as its saved file).
+// there after a restart (the answer is stored with the workflow as its saved file), and a run's
+// result is stored when the run ends, so the app killed just after its "Saved" toast keeps it.
 
 import assert from "node:assert/strict";
+import { existsSync, readdirSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { startFakeFal } from "../../tools/fake-fal/server.mjs";
 import { launchApp } from "./lib/app.mjs";
@@ -13,6 +16,7 @@ const node = (id) => ({ css: `.react-flow__node[data-id="${id}"]` });
 const inNode = (id, locator) => ({ ...locator, within: node(id) });
 
 const textNode = (id, x, over = {}) => storedNode(id, "TextNode", { x, y: 80 }, over, { selected: !over.textInputMode });
+const imageNode = (id, x) => storedNode(id, "ImageNode", { x, y: 80 }, { inputs: { prompt: "a fox" } }, { selected: true });
 
 let fake;
 let keyring;
@@ -22,10 +26,10 @@ const appEnv = () => ({ TESSALOOM_FAL_ORIGIN: fake.origin, ...keyring.env });
 /** Stores one project holding `nodes` and opens it on the canvas. */
 const openCanvas = (name, nodes) => openSeeded(app.page, storedProject({ id: `p-${Date.now()}`, name, createdAt: Date.now(), nodes }));
 
-/** The app started again on the same home. */
-async function restart() {
+/** The app started again on the same home, after closing its window or killing it. */
+async function restart({ kill = false } = {}) {
   const home = app.home;
-  await app.close();
+  await (kill ? app.kill() : app.close());
   app = await launchApp({ home, env: appEnv() });
 }
 
@@ -40,6 +44,11 @@ const shownText = (id) =>
     return { words: node?.querySelector(".text-node-words")?.textContent ?? null,
              editor: node?.querySelector("textarea")?.value ?? null,
              badge: document.querySelector(".save-badge")?.textContent ?? null };`, id);
+
+const outputs = () => {
+  const root = join(app.home, "Documents/Tessaloom/Outputs");
+  return existsSync(root) ? readdirSync(root, { recursive: true }).filter((f) => /\.\w+$/.test(f)) : [];
+};
 
 before(async () => {
   fake = await startFakeFal();
@@ -79,4 +88,22 @@ test("a ten-megabyte answer and an edit after it are both there after a restart"
     const [llm, note] = [await shownText("llm"), await shownText("note")];
     return /^2\D?000\D?003 words$/.test(llm.words ?? "") && note.editor === "written after the answer";
   }, { what: "the whole answer read back and the edit", timeout: 30000 });
+});
+
+test("a run's result is stored at once: the app killed 0.2 s after its toast keeps it", async () => {
+  await openCanvas("Quick kill", [imageNode("img", 120)]);
+  const before = outputs().length;
+  await app.page.click(inNode("img", { role: "button", name: "Run" }));
+  await app.session.evaluate(`
+    await new Promise((resolve) => {
+      const seen = () => document.body.textContent.includes("Image Saved") ? resolve() : requestAnimationFrame(seen);
+      seen();
+    });
+    await new Promise((resolve) => setTimeout(resolve, 200));`);
+  await restart({ kill: true });
+  assert.equal(outputs().length, before + 1);
+  const stored = await storedNodeData("img");
+  assert.match(stored?.lastSavedPath ?? "", /Documents\/Tessaloom\/Outputs\//);
+  assert.equal(stored.lastOutputUrl, stored.lastSavedPath);
+  assert.equal(stored.runState, "success");
 });

@@ -29,3 +29,8 @@ export function writeOpenWorkflow(): WriteOutcome {
 }
 
 export const isProjectListed = (id: string) => useProjectsStore.getState().projects.some((p) => p.id === id);
+
+/** A run's end: its workflow is written at once, when it is still the open one and has a project. */
+export function writeWorkflowIfOpen(workflowId: string): void {
+  if (useWorkflowStore.getState().id === workflowId && isProjectListed(workflowId)) writeOpenWorkflow();
+}

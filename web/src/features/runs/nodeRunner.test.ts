@@ -313,6 +313,52 @@ describe("a run's life", () => {
   });
 });
 
+describe("a run's end stores its workflow", () => {
+  it("once the saved fields are written, or at once when nothing is saved; a cancelled run does not", async () => {
+    const ended: { id: string; data: Record<string, unknown> }[] = [];
+    const { services, calls, saves } = fakeServices({ runEnded: (id) => ended.push({ id, data: { ...dataOf("n") } }) });
+    const runner = createNodeRunner(services);
+    load([makeNode("n", "ImageNode", { inputs: { prompt: "p" } })]);
+
+    const saved = runner.startNodeRun("n");
+    await flush();
+    calls[0]!.result.resolve({ data: { image: { url: "https://cdn.test/x.png" } }, requestId: "r" });
+    await saved;
+    expect(ended).toEqual([]);
+    saves[0]!.done.resolve({ generationId: "g", filePath: "/docs/x.png" });
+    await flush();
+    expect(ended).toEqual([{ id: "wf-1", data: expect.objectContaining({ runState: "success", lastSavedPath: "/docs/x.png", lastOutputUrl: "/docs/x.png" }) }]);
+
+    const notSaved = runner.startNodeRun("n");
+    await flush();
+    calls[1]!.result.resolve({ data: { image: { url: "https://cdn.test/y.png" } }, requestId: "r" });
+    await notSaved;
+    saves[1]!.done.resolve(undefined);
+    await flush();
+    expect(ended[1]?.data).toMatchObject({ runState: "success", lastOutputUrl: "https://cdn.test/y.png", lastSavedPath: null });
+
+    const empty = runner.startNodeRun("n");
+    await flush();
+    calls[2]!.result.resolve({ data: {}, requestId: "r" });
+    await empty;
+    expect(ended[2]?.data).toMatchObject({ runState: "success", lastOutputUrl: null });
+
+    const failed = runner.startNodeRun("n");
+    await flush();
+    calls[3]!.result.reject(new Error("boom"));
+    await failed;
+    expect(ended[3]?.data).toMatchObject({ runState: "error", errorMessage: "boom" });
+
+    const cancelled = runner.startNodeRun("n");
+    await flush();
+    useWorkflowStore.getState().cancelNodeRun("n");
+    calls[4]!.result.resolve({ data: { image: { url: "https://cdn.test/z.png" } }, requestId: "r" });
+    await cancelled;
+    await flush();
+    expect(ended).toHaveLength(4);
+  });
+});
+
 describe("kind rules", () => {
   it("text node: status words map to progress, the text is written, saved as text, and only lastSavedPath follows", async () => {
     const { services, calls, saves } = fakeServices();

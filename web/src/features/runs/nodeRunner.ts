@@ -55,6 +55,11 @@ export interface RunnerPageState {
   findVoiceName(voiceId: string): string | null;
   /** A text result was saved to this file, which holds exactly the text. */
   textSaved?(filePath: string, text: string): void;
+  /**
+   * A run has ended in this workflow (its result written and auto-saved, or its failure
+   * written): store it now, so a result the user was told about does not wait for a debounce.
+   */
+  runEnded?(workflowId: string): void;
 }
 
 /** What a run needs: the page's state and the generation runtime's calls to the service. */
@@ -229,6 +234,9 @@ export function createNodeRunner(services: NodeRunnerDeps): NodeRunner {
       if (!left && services.workflow().id === workflowId) pulseEdgesFromNode(services.workflow, nodeId);
     };
     const cancelled = () => handle.signal.aborted;
+    const ended = () => {
+      if (!left && services.workflow().id === workflowId) services.runEnded?.(workflowId);
+    };
 
     const startPatch: NodeDataPatch = { runState: "running", progress: 0, errorMessage: null, lastSavedPath: null };
     const voiceCloning = data.kind === "AudioNode" && isVoiceCloningModel(data.model);
@@ -249,10 +257,11 @@ export function createNodeRunner(services: NodeRunnerDeps): NodeRunner {
         },
       });
       if (cancelled()) return;
-      finish(snap, result, token, runKey, write, pulse);
+      finish(snap, result, token, runKey, write, pulse).then(ended, ended);
     } catch (failure) {
       if (cancelled()) return;
       write({ runState: "error", errorMessage: runFailureText(failure) });
+      ended();
     } finally {
       unsubscribe();
       const current = services.workflow();
@@ -303,6 +312,7 @@ export function createNodeRunner(services: NodeRunnerDeps): NodeRunner {
     return { values, mediaKeys };
   }
 
+  /** Writes the result; the promise settles once its auto-save (started, not awaited) is done. */
   function finish(
     snap: RunSnapshot,
     result: RunResult,
@@ -310,7 +320,7 @@ export function createNodeRunner(services: NodeRunnerDeps): NodeRunner {
     runKey: string,
     write: (patch: NodeDataPatch) => void,
     pulse: () => void,
-  ): void {
+  ): Promise<void> {
     const { nodeId, data, prompt } = snap;
     const meta: AutoSaveMeta = { prompt, modelId: modelIdOf(data.model) };
     const mediaType = MEDIA_TYPE[data.kind];
@@ -320,13 +330,11 @@ export function createNodeRunner(services: NodeRunnerDeps): NodeRunner {
       const text = textFromRunResult(result);
       write({ text, textFile: undefined, runState: "success", progress: 1 });
       pulse();
-      if (text) {
-        void services.autoSaveOutput(nodeId, text, mediaType, meta).then((saved) => {
-          if (saved) services.textSaved?.(saved.filePath, text);
-          if (saved && stillNewest()) write({ lastSavedPath: saved.filePath });
-        });
-      }
-      return;
+      if (!text) return Promise.resolve();
+      return services.autoSaveOutput(nodeId, text, mediaType, meta).then((saved) => {
+        if (saved) services.textSaved?.(saved.filePath, text);
+        if (saved && stillNewest()) write({ lastSavedPath: saved.filePath });
+      });
     }
 
     const url = acceptableResultUrl(extractMediaUrl(result));
@@ -338,11 +346,10 @@ export function createNodeRunner(services: NodeRunnerDeps): NodeRunner {
     }
     write(patch);
     pulse();
-    if (url) {
-      void services.autoSaveOutput(nodeId, url, mediaType, meta).then((saved) => {
-        if (saved && stillNewest()) write({ lastSavedPath: saved.filePath, lastOutputUrl: saved.filePath });
-      });
-    }
+    if (!url) return Promise.resolve();
+    return services.autoSaveOutput(nodeId, url, mediaType, meta).then((saved) => {
+      if (saved && stillNewest()) write({ lastSavedPath: saved.filePath, lastOutputUrl: saved.filePath });
+    });
   }
 
   return { startNodeRun };

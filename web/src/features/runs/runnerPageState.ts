@@ -1,7 +1,7 @@
 // The page's own stores as a run sees them: the open workflow, the user's key, the model
 // configs and the voice library.
 import { resolveModelConfig } from "../../core/models";
-import { rememberFileText, useWorkflowStore } from "../projects";
+import { rememberFileText, useWorkflowStore, writeWorkflowIfOpen } from "../projects";
 import { useSettingsStore } from "../settings";
 import { useVoiceStore } from "../voices";
 import type { RunnerPageState } from "./nodeRunner";
@@ -14,4 +14,5 @@ export const runnerPageState: RunnerPageState = {
   findVoiceName: (voiceId) => useVoiceStore.getState().findByVoiceId(voiceId)?.name ?? null,
   // The workflow may then store a long text as that file.
   textSaved: rememberFileText,
+  runEnded: writeWorkflowIfOpen,
 };
