@@ -67,6 +67,7 @@ class BenchHost final : public PluginHost {
   Result<Channel> channel(const Json&) override { return Failure{"no channels here"}; }
   void run_on_main_thread(std::function<void()> job) override { job(); }
   NativeWindow* main_window() override { return nullptr; }
+  void set_page_zoom(double) override {}
   void exit(int) override {}
   void restart() override {}
 

@@ -51,6 +51,7 @@ int run(int argc, char** argv) {
       .plugin(shell::make_process_plugin())
       .plugin(shell::make_sql_plugin())
       .plugin(shell::make_app_plugin())
+      .plugin(shell::make_webview_plugin())
       .plugin(shell::make_credentials_plugin(shell::make_credential_store()));
 
   // 4. The application's own commands.

@@ -76,6 +76,10 @@ class PluginHost {
   // The window "main" for parenting dialogs; null when there is none (tests).
   virtual NativeWindow* main_window() = 0;
 
+  // Draws the page `factor` times its size (1: as laid out). The page's CSS pixels, its pointer
+  // positions and its window size all follow, so no page code needs to know the factor.
+  virtual void set_page_zoom(double factor) = 0;
+
   // Ends the process with this code once the current main-loop turn is done.
   virtual void exit(int code) = 0;
 

@@ -151,8 +151,9 @@ describe("the dashboard", () => {
       await page.execute(`return document.getElementById("root").contains(arguments[0])`, menu),
       await page.execute(`return { width: innerWidth, height: innerHeight }`),
     ];
-    assert.ok(inRoot, "the menu is drawn inside #root, so the scale applies to it");
-    assert.ok(Math.abs(box.y - (button.y + button.height + 4 * 1.25)) <= 1, `4 px below its button: ${JSON.stringify({ button, box })}`);
+    assert.ok(inRoot, "the menu is drawn inside #root");
+    // The scale is the web view's zoom: lengths read in the page are unscaled.
+    assert.ok(Math.abs(box.y - (button.y + button.height + 4)) <= 1, `4 px below its button: ${JSON.stringify({ button, box })}`);
     assert.ok(Math.abs(box.x + box.width - (button.x + button.width)) <= 1, "lined up with the button's end");
     assert.ok(box.x >= 0 && box.x + box.width <= window.width && box.y + box.height <= window.height, "inside the window");
     assert.deepEqual(await page.names({ role: "menuitem", within: menu }), ["Rename", "Duplicate", "Delete"]);

@@ -1,4 +1,5 @@
-// The small plug-ins: application identity, process exit and restart, and the opener's scope.
+// The small plug-ins: application identity, process exit and restart, the opener's scope and the
+// web view's zoom.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,22 @@ TEST(ProcessPlugin, ExitsWithTheCodeAndRestarts) {
   EXPECT_FALSE(host.exit_code.has_value());
   run(process, "exit", {}, host);
   EXPECT_EQ(host.exit_code, 0);
+}
+
+TEST(WebviewPlugin, SetsThePageZoomOnlyToAUsableFactor) {
+  testing::FakePluginHost host;
+  const auto webview = shell::make_webview_plugin();
+  EXPECT_EQ(run(webview, "set_webview_zoom", {{"value", 1.25}}, host).body, "null");
+  EXPECT_EQ(host.page_zoom, 1.25);
+  EXPECT_EQ(run(webview, "set_webview_zoom", {{"value", 1}}, host).body, "null");
+  EXPECT_EQ(host.page_zoom, 1.0);
+
+  for (const Json& refused : {Json(0), Json(-1.5), Json(0.1), Json(11), Json(1e308), Json("1.25"), Json(nullptr)}) {
+    const auto reply = run(webview, "set_webview_zoom", {{"value", refused}}, host);
+    EXPECT_EQ(reply.kind, PluginReply::Kind::failure) << refused;
+  }
+  EXPECT_EQ(run(webview, "set_webview_zoom", {}, host).kind, PluginReply::Kind::failure);
+  EXPECT_EQ(host.page_zoom, 1.0) << "a refused factor leaves the zoom as it was";
 }
 
 TEST(OpenerPlugin, OpensOnlyUrlsInsideItsScopeWithTheDefaultHandler) {

@@ -1,6 +1,6 @@
 #pragma once
 // A PluginHost without a window, for testing plug-ins and the bridge: main-thread jobs run at
-// once, channel messages are recorded per channel id, exit and restart are recorded.
+// once, channel messages are recorded per channel id, the page zoom, exit and restart are recorded.
 
 #include <map>
 #include <mutex>
@@ -21,11 +21,13 @@ class FakePluginHost : public shell::PluginHost {
   Result<shell::Channel> channel(const Json& argument) override;
   void run_on_main_thread(std::function<void()> job) override { job(); }
   shell::NativeWindow* main_window() override { return nullptr; }
+  void set_page_zoom(double factor) override { page_zoom = factor; }
   void exit(int code) override { exit_code = code; }
   void restart() override { restarted = true; }
 
   std::vector<Json> messages(std::uint64_t channel) const;
 
+  std::optional<double> page_zoom;
   std::optional<int> exit_code;
   bool restarted = false;
 

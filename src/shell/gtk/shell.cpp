@@ -81,6 +81,9 @@ class GtkShell final : public PluginHost {
   Result<Channel> channel(const Json& argument) override;
   void run_on_main_thread(std::function<void()> job) override { post_to_main(std::move(job)); }
   NativeWindow* main_window() override { return gtk::native_window_of(window_); }
+  void set_page_zoom(double factor) override {
+    if (web_view_ != nullptr) webkit_web_view_set_zoom_level(web_view_, factor);
+  }
   void exit(int code) override;
   void restart() override;
 

@@ -366,6 +366,13 @@ export class Page {
     if (other) throw new Error(`a click on ${describe(target)} would land on ${other}, drawn over it`);
   }
 
+  // WebKitWebDriver places the pointer in the view's pixels, not in the page's CSS pixels; at a
+  // page zoom other than 1 (the interface scale) the two differ by the zoom, which the page
+  // shows as the window's width over its own.
+  async #zoom() {
+    return Math.round((await this.session.execute("return outerWidth / innerWidth")) * 100) / 100;
+  }
+
   // One /actions call: modifiers pressed first, then the pointer actions, then the modifiers
   // released, in step with each other.
   async #perform({ modifiers = [], pointer = [], keys = [], pointerType = "mouse" }) {
@@ -392,15 +399,15 @@ export class Page {
     await this.session.command("DELETE", "/actions");
   }
 
-  static #move(point, duration = 0) {
-    return { type: "pointerMove", origin: "viewport", x: Math.round(point.x), y: Math.round(point.y), duration };
+  static #move(point, zoom, duration = 0) {
+    return { type: "pointerMove", origin: "viewport", x: Math.round(point.x * zoom), y: Math.round(point.y * zoom), duration };
   }
 
   async click(target, { modifiers = [], button = 0, count = 1 } = {}) {
     const at = await this.point(target);
     if (isElement(target) || isLocator(target)) await this.#landsOn(target, at);
     const press = [{ type: "pointerDown", button }, { type: "pointerUp", button }];
-    await this.#perform({ modifiers, pointer: [Page.#move(at), ...Array.from({ length: count }, () => press).flat()] });
+    await this.#perform({ modifiers, pointer: [Page.#move(at, await this.#zoom()), ...Array.from({ length: count }, () => press).flat()] });
   }
 
   doubleClick(target, options = {}) {
@@ -412,7 +419,7 @@ export class Page {
   }
 
   async hover(target) {
-    await this.#perform({ pointer: [Page.#move(await this.point(target))] });
+    await this.#perform({ pointer: [Page.#move(await this.point(target), await this.#zoom())] });
   }
 
   /**
@@ -422,14 +429,15 @@ export class Page {
   async drag(from, to, { modifiers = [], steps = 12, durationMs = 300, button = 0, pointerType = "mouse" } = {}) {
     const start = await this.point(from);
     const end = await this.point(to);
+    const zoom = await this.#zoom();
     const moves = Array.from({ length: steps }, (_, i) => {
       const t = (i + 1) / steps;
-      return Page.#move({ x: start.x + (end.x - start.x) * t, y: start.y + (end.y - start.y) * t }, Math.round(durationMs / steps));
+      return Page.#move({ x: start.x + (end.x - start.x) * t, y: start.y + (end.y - start.y) * t }, zoom, Math.round(durationMs / steps));
     });
     await this.#perform({
       modifiers,
       pointerType,
-      pointer: [Page.#move(start), { type: "pointerDown", button }, { type: "pause", duration: 50 }, ...moves, { type: "pointerUp", button }],
+      pointer: [Page.#move(start, zoom), { type: "pointerDown", button }, { type: "pause", duration: 50 }, ...moves, { type: "pointerUp", button }],
     });
   }
 
@@ -449,7 +457,8 @@ export class Page {
     const start = await this.point(from);
     const end = await this.point(to);
     const win = await this.session.windowRect();
-    const at = (p) => [String(Math.round(win.x + p.x)), String(Math.round(win.y + p.y))];
+    const zoom = await this.#zoom();
+    const at = (p) => [String(Math.round(win.x + p.x * zoom)), String(Math.round(win.y + p.y * zoom))];
     const pause = () => new Promise((r) => setTimeout(r, stepMs));
     execFileSync("xdotool", ["mousemove", ...at(start), "mousedown", "1"]);
     for (let i = 1; i <= steps; i++) {

@@ -23,7 +23,7 @@ export function RootLayout() {
   const [updateDialogOpen, setUpdateDialogOpen] = useState(false);
   const [runner] = useState(() => createPageRunner());
 
-  useEffect(() => applyInterfaceScale(uiScale), [uiScale]);
+  useEffect(() => void applyInterfaceScale(uiScale), [uiScale]);
 
   const context = useMemo<UpdateContextValue>(
     () => ({

@@ -1,19 +1,16 @@
-// Draws the whole interface `scale` times its size while still filling the window exactly:
-// the root element is scaled from its top-left corner and made 1/scale as wide and high.
+// The interface scale is the web view's own zoom: the shell draws the whole page `scale` times
+// its size. Unlike a transform or CSS zoom on an element, this keeps every length the page reads
+// (pointer positions, element boxes, the window's size) in one unit, so the canvas, the menus
+// and the dialogs place themselves right at every scale, and the page still fills the window.
+import { errorText, hasBridge, invoke } from "../platform";
 
-/** Applies the scale to #root; returns the function that puts the style sheet's size back. */
-export function applyInterfaceScale(scale: number, doc: Document = document): () => void {
-  const root = doc.getElementById("root");
-  if (!root) return () => {};
-  // No transform at all at 1: a transformed root makes every frame dearer to paint.
-  root.style.transform = scale === 1 ? "" : `scale(${scale})`;
-  root.style.transformOrigin = "top left";
-  root.style.width = `${100 / scale}%`;
-  root.style.height = `${100 / scale}%`;
-  return () => {
-    root.style.transform = "";
-    root.style.transformOrigin = "";
-    root.style.width = "";
-    root.style.height = "";
-  };
+/** Asks the shell to draw the page at this scale; settles once it is in force or refused. */
+export async function applyInterfaceScale(scale: number): Promise<void> {
+  if (!hasBridge()) return;
+  try {
+    await invoke("plugin:webview|set_webview_zoom", { value: scale });
+  } catch (e) {
+    // The page stays usable at the size it has; nothing else depends on the scale.
+    console.warn(`[scale] the interface scale ${scale} could not be applied: ${errorText(e)}`);
+  }
 }

@@ -23,27 +23,45 @@ afterEach(() => {
 });
 
 describe("interface scale", () => {
-  it.each([
-    [1, "", "100%"],
-    [0.75, "scale(0.75)", `${100 / 0.75}%`],
-    [1.25, "scale(1.25)", "80%"],
-  ])("scale %s sets %s at %s and is undone", (scale, transform, size) => {
-    const undo = applyInterfaceScale(scale);
-    expect(root.style.transform).toBe(transform);
-    expect(root.style.transformOrigin).toBe("top left");
-    expect([root.style.width, root.style.height]).toEqual([size, size]);
-    undo();
-    expect([root.style.transform, root.style.width, root.style.height]).toEqual(["", "", ""]);
+  const zoomCalls = (ipc: ReturnType<typeof installFakeIpc>) =>
+    ipc.callsTo("plugin:webview|set_webview_zoom").map((args) => args.value);
+
+  it("is the web view's zoom, following the stored scale, and leaves #root's own style alone", () => {
+    const ipc = installFakeIpc();
+    ipc.handle("plugin:webview|set_webview_zoom", () => null);
+    useSettingsStore.setState({ uiScale: 1.5 });
+    renderApp("/models");
+    act(() => useSettingsStore.getState().setUiScale(0.9));
+    expect(zoomCalls(ipc)).toEqual([1.5, 0.9]);
+    // A transform or a size on #root is what the canvas library cannot see through.
+    expect(root.style.cssText).toBe("");
   });
 
-  it("follows the stored scale while the layout is mounted", () => {
-    useSettingsStore.setState({ uiScale: 1.5 });
-    const { unmount } = renderApp("/models");
-    expect(root.style.transform).toBe("scale(1.5)");
-    act(() => useSettingsStore.getState().setUiScale(0.9));
-    expect(root.style.transform).toBe("scale(0.9)");
-    unmount();
-    expect(root.style.transform).toBe("");
+  it("keeps the page usable when the shell refuses the zoom", async () => {
+    const ipc = installFakeIpc();
+    ipc.handle("plugin:webview|set_webview_zoom", () => {
+      throw "refused";
+    });
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    await applyInterfaceScale(1.25);
+    expect(warn).toHaveBeenCalledWith(expect.stringContaining("refused"));
+    renderApp("/models");
+    expect(screen.getByText("Model library coming soon.")).toBeTruthy();
+  });
+
+  it("is in force before the first view", async () => {
+    const ipc = installFakeIpc();
+    ipc.handle("plugin:credentials|get", () => null);
+    let zoomed: () => void = () => {};
+    ipc.handle("plugin:webview|set_webview_zoom", () => new Promise<null>((resolve) => (zoomed = () => resolve(null))));
+    useSettingsStore.setState({ uiScale: 1.25 });
+    let ready = false;
+    const preparing = preparePage(60_000).then(() => (ready = true));
+    await vi.waitFor(() => expect(zoomCalls(ipc)).toEqual([1.25]));
+    await new Promise((r) => setTimeout(r, 10));
+    expect(ready).toBe(false);
+    zoomed();
+    await preparing;
   });
 });
 

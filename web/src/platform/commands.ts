@@ -88,6 +88,8 @@ export interface Commands {
   "plugin:updater|download_and_install": Command<{ onEvent: unknown; rid: number }, null>;
   "plugin:process|restart": Command<NoArgs, null>;
   "plugin:app|version": Command<NoArgs, string>;
+  /** The page drawn `value` times its size (the interface scale). */
+  "plugin:webview|set_webview_zoom": Command<{ value: number }, null>;
   /** onEvent: an optional channel that hears {event: "WaitingForKeyring"} while the keyring asks the user. */
   "plugin:credentials|get": Command<{ provider: "fal" | "replicate"; onEvent?: unknown }, string | null>;
   "plugin:credentials|set": Command<{ provider: "fal" | "replicate"; key: string; onEvent?: unknown }, null>;

@@ -1,5 +1,5 @@
-// Where floating layers (dialogs, menus, popovers, tooltips) are drawn: inside #root, so the
-// interface scale set on #root applies to them as to the rest of the page.
+// Where floating layers (dialogs, menus, popovers, tooltips) are drawn: inside #root, beside the
+// page they belong to.
 export function portalContainer(): HTMLElement {
   return document.getElementById("root") ?? document.body;
 }

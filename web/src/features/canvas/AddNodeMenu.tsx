@@ -28,7 +28,7 @@ export function menuCorner(point: { x: number; y: number }, menu: Size, area: Si
   };
 }
 
-/** The window in the page's own units (the interface scale on #root makes them differ). */
+/** The window in the page's own units. */
 function pageArea(): Size {
   const root = document.getElementById("root");
   return root ? { width: root.clientWidth, height: root.clientHeight } : { width: window.innerWidth, height: window.innerHeight };
