@@ -444,8 +444,9 @@ export class Page {
   /** Press at `from`, then one pointer move to each point in turn (`stepMs` apart), then release. */
   async dragThrough(from, points, { stepMs = 16, button = 0 } = {}) {
     const start = await this.point(from);
-    const moves = points.flatMap((p) => [Page.#move(p), { type: "pause", duration: stepMs }]);
-    await this.#perform({ pointer: [Page.#move(start), { type: "pointerDown", button }, { type: "pause", duration: 50 }, ...moves, { type: "pointerUp", button }] });
+    const zoom = await this.#zoom();
+    const moves = points.flatMap((p) => [Page.#move(p, zoom), { type: "pause", duration: stepMs }]);
+    await this.#perform({ pointer: [Page.#move(start, zoom), { type: "pointerDown", button }, { type: "pause", duration: 50 }, ...moves, { type: "pointerUp", button }] });
   }
 
   /**
