@@ -60,12 +60,6 @@ interface PendingAddNode {
   sourceNodeId: string;
 }
 
-/** The interface scale on #root: fixed positions inside it are in unscaled units. */
-function rootScale(): number {
-  const root = document.getElementById("root");
-  return root ? root.getBoundingClientRect().width / root.offsetWidth || 1 : 1;
-}
-
 function pointOf(event: MouseEvent | TouchEvent): { x: number; y: number } {
   if ("changedTouches" in event) {
     const touch = event.changedTouches[0] ?? event.touches[0];
@@ -203,8 +197,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
       const flowPosition = flow.screenToFlowPosition(point);
       const fromId = state.fromNode.id;
       if (state.fromHandle.type !== "target") {
-        const scale = rootScale();
-        setPending({ position: { x: point.x / scale, y: point.y / scale }, flowPosition, sourceNodeId: fromId });
+        setPending({ position: point, flowPosition, sourceNodeId: fromId });
         return;
       }
       const handleId = state.fromHandle.id ?? null;
