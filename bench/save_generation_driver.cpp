@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
-  auto saved = tessaloom::save_generation_result({argv[1], {"", "", "{}", argv[2]}});
+  auto saved = tessaloom::save_generation_result({argv[1], {"", "", "{}", argv[2]}, std::nullopt});
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   if (!saved.ok()) {
     std::fprintf(stderr, "%s\n", saved.error().c_str());

@@ -63,7 +63,7 @@ class Downloads : public ::testing::Test {
   fs::path day_folder() const { return temp_.outputs() / day_stamp(fixed_local_time()); }
 
   Result<SaveGenerationResponse> save(const std::string& output_url, const std::string& media_type) {
-    return save_generation_result({output_url, {"a prompt", "fal-ai/model", "{}", media_type}});
+    return save_generation_result({output_url, {"a prompt", "fal-ai/model", "{}", media_type}, std::nullopt});
   }
 
   TempDocuments temp_;
