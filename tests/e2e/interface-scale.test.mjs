@@ -11,22 +11,10 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { appOrigin, launchApp } from "./lib/app.mjs";
 import { waitFor } from "./lib/page.mjs";
+import { openSeeded, storedNode, storedProject } from "./lib/projects.mjs";
 
 const PROJECT = "33333333-3333-4333-8333-333333333333";
-const imageData = {
-  kind: "ImageNode", title: "Image", runState: "idle", progress: 0, errorMessage: null, outputType: "image",
-  model: { provider: "fal", id: "fal-ai/nano-banana-pro" }, inputs: { prompt: "" }, lastSavedPath: null, lastOutputUrl: null,
-};
-const seed = {
-  state: {
-    projects: [{
-      id: PROJECT, name: "Scaled", createdAt: 1, lastModified: 1, edges: [], viewport: { x: 0, y: 0, zoom: 1 },
-      nodes: [{ id: "ImageNode-1", type: "ImageNode", position: { x: 160, y: 120 }, data: imageData }],
-    }],
-    activeProjectId: PROJECT,
-  },
-  version: 1,
-};
+const SCALED = storedProject({ id: PROJECT, name: "Scaled", nodes: [storedNode("ImageNode-1", "ImageNode", { x: 160, y: 120 })] });
 
 const node = (id) => ({ css: `.react-flow__node[data-id="${id}"]` });
 const nodeIds = (page) => page.execute(`return [...document.querySelectorAll(".react-flow__node")].map((n) => n.dataset.id)`);
@@ -62,9 +50,7 @@ for (const scale of [0.75, 1.25]) {
       await page.click({ role: "button", name: "Display" });
       await page.click({ role: "button", name: `${scale * 100}%` });
       await waitFor(() => page.execute(`return Math.abs(outerWidth / innerWidth - arguments[0]) < 0.01`, scale), { what: "the page drawn at the scale" });
-      await page.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, JSON.stringify(seed));
-      await page.session.navigate(`${appOrigin}/canvas`);
-      await page.find(node("ImageNode-1"));
+      await openSeeded(page, SCALED);
     });
     after(async () => {
       await app?.kill();

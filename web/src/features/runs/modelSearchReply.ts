@@ -1,13 +1,11 @@
 // Reading a page of the model search's reply. The reply is outside input: an entry that cannot be
 // read is dropped and the rest are shown, and a metadata member of the wrong type is left out
 // instead of reaching the views.
+import { isRecord } from "../../core/isRecord";
 import type { ModelSearchEntry, ModelSearchPage } from "./falService";
 
 type Metadata = NonNullable<ModelSearchEntry["metadata"]>;
 const TEXT_MEMBERS = ["display_name", "description", "category", "status", "thumbnail_url", "model_url", "updated_at"] as const;
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 
 function readMetadata(value: Record<string, unknown>): Metadata {
   const metadata: Metadata = {};
