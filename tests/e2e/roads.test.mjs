@@ -184,6 +184,10 @@ test("a gallery tile dragged onto the canvas feeds a second Image node, which ru
   // A second Image node by its key: the first, which stands at the centre, moves aside for it.
   const [first] = await ids("ImageNode");
   await page.drag({ css: `.react-flow__node[data-id="${first}"]` }, { x: 1060, y: 560 });
+  // Right after a drag and drop, the node still lands where the pointer left it.
+  const centreOfFirst = await page.execute(`const e = document.querySelector('.react-flow__node[data-id="' + arguments[0] + '"]');
+    if (!e) return null; const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];`, first);
+  assert.ok(centreOfFirst && Math.abs(centreOfFirst[0] - 1060) <= 1 && Math.abs(centreOfFirst[1] - 560) <= 1, `the dragged node's centre: ${centreOfFirst}`);
   await page.click({ x: 450, y: 740 });
   await page.press("i");
   const second = await waitFor(async () => (await ids("ImageNode")).find((id) => id !== first), { what: "the second Image node" });

@@ -103,15 +103,22 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
     [history, edit],
   );
 
-  // A node drag's catch-up (see dragCatchUp.ts): the press is recorded before the canvas sees it.
+  // A node drag's catch-up (see dragCatchUp.ts): the press is recorded before the canvas sees it,
+  // from the same events the canvas's drag starts on. Not from pointerdown: after a drag and drop
+  // the web view may take the next press for a second button of a pointer still down and send
+  // only mousedown, which left a stale press and threw the node far off.
   const press = useRef<Point>({ x: 0, y: 0 });
   const catchUp = useRef<Point>({ x: 0, y: 0 });
   useEffect(() => {
     const element = wrapper.current;
     if (!element) return;
-    const onPress = (event: PointerEvent) => (press.current = { x: event.clientX, y: event.clientY });
-    element.addEventListener("pointerdown", onPress, true);
-    return () => element.removeEventListener("pointerdown", onPress, true);
+    const onPress = (event: MouseEvent | TouchEvent) => (press.current = pointOf(event));
+    element.addEventListener("mousedown", onPress, true);
+    element.addEventListener("touchstart", onPress, true);
+    return () => {
+      element.removeEventListener("mousedown", onPress, true);
+      element.removeEventListener("touchstart", onPress, true);
+    };
   }, []);
   const onDragStart = useCallback(
     (event: unknown) => (catchUp.current = dragCatchUp(press.current, pointOf(event as MouseEvent | TouchEvent), flow.getZoom())),
