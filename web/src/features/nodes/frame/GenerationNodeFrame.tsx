@@ -6,6 +6,7 @@ import {
   useContext,
   useEffect,
   useMemo,
+  useRef,
   useState,
   type ReactElement,
   type ReactNode,
@@ -115,8 +116,14 @@ export function GenerationNodeFrame({
   const [editing, setEditing] = useState(false);
   const [browsing, setBrowsing] = useState(false);
 
+  // The canvas measures a node's handles when it mounts; only a later change of its ports needs a
+  // new measure. Asked on every mount, each node the canvas mounted (a batch of a large workflow
+  // opening, a node panned into view) cost a pass over the whole graph and a redraw of it.
   const portSignature = (ports ?? []).map((p) => `${p.key}:${p.type}`).join(",");
+  const measuredPorts = useRef(portSignature);
   useEffect(() => {
+    if (measuredPorts.current === portSignature) return;
+    measuredPorts.current = portSignature;
     updateNodeInternals(id);
   }, [id, portSignature, updateNodeInternals]);
 
