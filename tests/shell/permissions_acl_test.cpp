@@ -60,7 +60,7 @@ TEST(ResolvedAccessList, MatchesTheGoldenList) {
     EXPECT_EQ(actual_line, expected_line) << "line " << line;
   }
   EXPECT_FALSE(std::getline(actual_lines, actual_line)) << "resolved list has more: " << actual_line;
-  EXPECT_EQ(list.allowed_commands.size(), 132u);
+  EXPECT_EQ(list.allowed_commands.size(), 133u);
   EXPECT_TRUE(list.denied_commands.empty());
   EXPECT_TRUE(list.command_scopes.empty());
   EXPECT_FALSE(list.app_commands_checked);
@@ -81,7 +81,7 @@ TEST(ResolvedAccessList, CredentialsAreGrantedBesideTheList) {
     EXPECT_TRUE(granted.allowed_commands.contains(key)) << key;
     EXPECT_FALSE(builtin().access_control_list.allowed_commands.contains(key)) << key;
   }
-  EXPECT_EQ(granted.allowed_commands.size(), 135u);
+  EXPECT_EQ(granted.allowed_commands.size(), 136u);
   EXPECT_EQ(builtin().added_manifests.size(), 1u);
 }
 
