@@ -188,7 +188,10 @@ async function main() {
     }
 
     await seed([project(BIG, "Bench 500", graph, 2), emptyProject]);
-    await openFromDashboard(app.page, "Bench 500", true);
+    // Seeded without the sizes and handle places the app saves with each node: the first open
+    // measures every node, and one save keeps them, as a workflow the app saved holds them.
+    const firstOpen = await openFromDashboard(app.page, "Bench 500", true);
+    await saves(app.page, 1);
     for (let run = 0; run < runs; run++) {
       open.big.push(await openFromDashboard(app.page, "Bench 500", true));
       const touch = await firstTouch(app.page, graph.nodes[1].id);
@@ -214,12 +217,13 @@ async function main() {
     row("  first drag frame median", median(cold.drag), median(frames.reference));
     row("  first drag frame p95", percentile(cold.drag, 0.95), percentile(frames.reference, 0.95));
     row("  first drag vs warmed drag, p95", percentile(cold.drag, 0.95), percentile(frames.canvas, 0.95));
-    console.log("open from the dashboard to the first painted canvas (500 nodes vs empty project):");
+    console.log("open from the dashboard to the first painted canvas (500 nodes vs empty project; goal at most 1.2x):");
     row("  median", median(open.big), median(open.empty));
+    row("  first open, before the app saved the nodes' sizes", firstOpen, median(open.empty));
     console.log("one debounced save, serialising and writing the project list (500 nodes vs empty; goal under 10 ms):");
     row("  median", median(save.big), median(save.empty));
     console.log(`saves while a drag was in progress: ${savesDuringDrag}`);
-    writeFileSync(join(repo, "build/bench/canvas.json"), JSON.stringify({ open, save, frames, cold, savesDuringDrag }));
+    writeFileSync(join(repo, "build/bench/canvas.json"), JSON.stringify({ open, firstOpen, save, frames, cold, savesDuringDrag }));
   } finally {
     await app.kill();
     app.cleanup();

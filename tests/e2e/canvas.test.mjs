@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
 import { promisify } from "node:util";
-import { launchApp, makeHome, repo } from "./lib/app.mjs";
+import { appOrigin, launchApp, makeHome, repo } from "./lib/app.mjs";
 import { waitFor } from "./lib/page.mjs";
 import { openSeeded, PROJECTS_KEY, storedNode, storedProject } from "./lib/projects.mjs";
 
@@ -315,6 +315,82 @@ describe("the canvas", () => {
     assert.equal(await page.property(field, "value"), "150");
     await page.press("Escape");
     assert.equal(await page.property(field, "value"), "150");
+  });
+});
+
+describe("a large workflow", () => {
+  const BIG = "33333333-3333-4333-8333-333333333333";
+  const COLUMNS = 10;
+  const kinds = ["ImageNode", "TextNode"];
+  const nodes = Array.from({ length: 80 }, (_, i) =>
+    storedNode(`N-${i}`, kinds[i % 2], { x: 120 + (i % COLUMNS) * 420, y: 120 + Math.floor(i / COLUMNS) * 560 }));
+  const edges = nodes.slice(1).flatMap((n, i) => (i + 1) % COLUMNS
+    ? [{ id: `e-${i}`, source: nodes[i].id, target: n.id, targetHandle: "port:prompt", type: "output", data: { portType: "text" } }]
+    : []);
+  const minimapCount = `return [...document.querySelectorAll(".canvas-minimap-nodes")].reduce((n, p) => n + p.getAttribute("d").split("M").length - 1, 0)`;
+  /** The end of the edge into `id` and the middle of the left side of that node's prompt handle, in window pixels. */
+  const edgeEndAndHandle = (page, id) => page.execute(`
+    const path = document.querySelector('.react-flow__edge[data-id="' + arguments[0] + '"] path');
+    const handle = document.querySelector('.react-flow__node[data-id="${id}"] .react-flow__handle[data-handleid="port:prompt"]');
+    if (!path || !handle) return null;
+    // The path is drawn in canvas units; the view's transform places them in the window.
+    const end = path.getPointAtLength(path.getTotalLength());
+    const view = document.querySelector(".react-flow__viewport");
+    const [, x, y, zoom] = /translate\\(([-\\d.]+)px, ?([-\\d.]+)px\\) scale\\(([\\d.]+)\\)/.exec(view.style.transform).map(Number);
+    const pane = view.parentElement.getBoundingClientRect();
+    const r = handle.getBoundingClientRect();
+    return { edge: { x: pane.left + x + end.x * zoom, y: pane.top + y + end.y * zoom }, handle: { x: r.left, y: r.top + r.height / 2 } };`,
+    edges.find((e) => e.target === id).id);
+  const assertAttached = (found, what) => {
+    assert.ok(found, `${what}: edge and handle drawn`);
+    assert.ok(Math.hypot(found.edge.x - found.handle.x, found.edge.y - found.handle.y) < 1.5, `${what}: ${JSON.stringify(found)}`);
+  };
+
+  test("opens drawing only the nodes on screen from their saved sizes, measures each drawn node afresh, and Fit View shows all", async () => {
+    const app = await launchApp();
+    const page = app.page;
+    try {
+      // A workflow saved before sizes were kept: drawn node by node once, then saved with an edit.
+      await page.session.navigate(`${appOrigin}/settings`);
+      await page.execute(`localStorage.setItem(arguments[0], arguments[1])`, PROJECTS_KEY,
+        JSON.stringify({ state: { projects: [storedProject({ id: BIG, name: "Big", nodes, edges })], activeProjectId: BIG }, version: 1 }));
+      await page.session.navigate(`${appOrigin}/canvas`);
+      await waitFor(async () => (await page.execute(minimapCount)) === 80, { what: "every node measured", timeout: 60000 });
+      await page.wheel({ x: 300, y: 400 }, { deltaY: 10 });
+      const saved = await waitFor(async () => {
+        const p = (await stored(page)).state.projects[0];
+        return p.nodes.every((n) => n.measured?.width > 0 && Array.isArray(n.handles)) && p;
+      }, { what: "sizes and handle places saved" });
+      const prompt = saved.nodes[1].handles.find((h) => h.id === "port:prompt");
+      assert.equal(prompt.type, "target");
+      assert.ok(saved.nodes[1].handles.some((h) => h.type === "source"));
+
+      // Saved handle places that no longer hold (N-1's prompt moved 100 px) must not survive its first drawing.
+      saved.nodes[1].handles = saved.nodes[1].handles.map((h) => ({ ...h, y: h.y + 100 }));
+      await page.session.navigate(`${appOrigin}/settings`);
+      await page.execute(`localStorage.setItem(arguments[0], arguments[1])`, PROJECTS_KEY,
+        JSON.stringify({ state: { projects: [saved], activeProjectId: BIG }, version: 1 }));
+      await page.session.navigate(`${appOrigin}/canvas`);
+      await waitFor(async () => (await page.execute(minimapCount)) === 80, { what: "the saved workflow" });
+      const onScreen = await page.execute(`return document.querySelectorAll(".react-flow__node").length`);
+      assert.ok(onScreen > 0 && onScreen < 20, `nodes drawn at once: ${onScreen}`);
+      assertAttached(await waitFor(() => edgeEndAndHandle(page, "N-1"), { what: "edge into N-1" }), "N-1");
+
+      // Fit View brings every node into view; each is then drawn and measured.
+      await page.click({ role: "button", name: "Fit View" });
+      await waitFor(async () => (await page.execute(`return document.querySelectorAll(".react-flow__node").length`)) === 80, { what: "all nodes drawn" });
+      const zoom = await page.execute(`return Number(/scale\\(([\\d.]+)\\)/.exec(document.querySelector(".react-flow__viewport").style.transform)[1])`);
+      assert.ok(zoom < 0.5, `zoom after Fit View: ${zoom}`);
+      await waitFor(async () => {
+        const found = await edgeEndAndHandle(page, "N-78");
+        return found && Math.hypot(found.edge.x - found.handle.x, found.edge.y - found.handle.y) < 1.5;
+      }, { what: "the far edge attached to its handle" }).catch(async (e) => {
+        throw new Error(`${e.message}: ${JSON.stringify(await edgeEndAndHandle(page, "N-78"))}`);
+      });
+    } finally {
+      await app.kill();
+      app.cleanup();
+    }
   });
 });
 

@@ -31,6 +31,19 @@ describe("repairStoredGraph", () => {
     expect(repaired[0]!.data).toEqual({ portType: null });
   });
 
+  const handle = { id: "port:prompt", type: "target", position: "left", x: -30, y: 34, width: 12, height: 12 };
+  it.each([
+    ["a sound measure", { width: 300, height: 420 }, [handle, { ...handle, id: null, type: "source", position: "right" }], true, true],
+    ["a size that is text", { width: "300", height: 420 }, [handle], false, true],
+    ["handles that are no list", { width: 300, height: 420 }, { 0: handle }, true, false],
+    ["a handle on no side", { width: 300, height: 420 }, [{ ...handle, position: "middle" }], true, false],
+    ["a handle at no place", { width: 300, height: 420 }, [{ ...handle, x: null }], true, false],
+  ])("keeps %s only where it is sound", (_case, measured, handles, keepsSize, keepsHandles) => {
+    const [node] = repairStoredGraph([{ id: "n", type: "ImageNode", position: { x: 0, y: 0 }, measured, handles }], [], 0).nodes;
+    expect(node!.measured).toEqual(keepsSize ? measured : undefined);
+    expect(node!.handles).toEqual(keepsHandles ? handles : undefined);
+  });
+
   it("reads non-lists as empty", () => {
     expect(repairStoredGraph(undefined, { a: 1 }, 0)).toEqual({ nodes: [], edges: [] });
   });

@@ -18,6 +18,27 @@ export function repairViewport(value: unknown): Viewport {
   };
 }
 
+const HANDLE_SIDES: readonly unknown[] = ["left", "right", "top", "bottom"];
+const HANDLE_TYPES: readonly unknown[] = ["source", "target"];
+const size = (value: unknown) => value === undefined || (finite(value) && value >= 0);
+
+function isSavedHandle(value: unknown): boolean {
+  if (!isRecord(value)) return false;
+  const { id, type, position, x, y, width, height } = value;
+  return (id === undefined || id === null || typeof id === "string") && HANDLE_TYPES.includes(type) &&
+    HANDLE_SIDES.includes(position) && finite(x) && finite(y) && size(width) && size(height);
+}
+
+/**
+ * A node's saved measure (its size and handle places, which the canvas draws it from until it
+ * measures it again) is only a hint: a malformed one is dropped and the node measured afresh.
+ */
+function keepSoundMeasure(node: WorkflowNode, raw: Record<string, unknown>): void {
+  const { measured, handles } = raw;
+  if (measured !== undefined && !(isRecord(measured) && size(measured.width) && size(measured.height))) delete node.measured;
+  if (handles !== undefined && !(Array.isArray(handles) && handles.every(isSavedHandle))) delete node.handles;
+}
+
 /**
  * The graph of a stored project, made safe to draw: every node has a unique id, a position and
  * data of its kind; edges join existing nodes and have unique ids. A node of an unknown kind is
@@ -37,6 +58,7 @@ export function repairStoredGraph(nodesValue: unknown, edgesValue: unknown, now:
     // An unknown kind keeps its data (the canvas draws it as unsupported) and is saved back as it was.
     node.data = (kind ? { ...initialNodeData(kind), ...stored, kind } : stored) as WorkflowNode["data"];
     if (kind) node.type = kind;
+    keepSoundMeasure(node, raw);
     if (typeof raw.id !== "string" || !raw.id || nodeIds.has(raw.id)) {
       node.id = timedId(`${kind ?? "Node"}-`, now, nodeIds);
     }

@@ -1,18 +1,29 @@
 // Tools and zoom, centred at the top of the canvas. The zoom field keeps what the user types
 // while it has the focus, so a value can be typed digit by digit; valid values apply at once.
-import { useReactFlow, useStore, type ReactFlowState } from "@xyflow/react";
+import { getNodesBounds, useReactFlow, useStore, type ReactFlowInstance, type ReactFlowState } from "@xyflow/react";
 import { Hand, Maximize, MousePointer2, ZoomIn, ZoomOut } from "lucide-react";
 import { useEffect, useState } from "react";
+import type { WorkflowEdge, WorkflowNode } from "../../core/graph";
+import { useWorkflowStore } from "../projects";
 import { parseZoomText, zoomPercent, ZOOM_FIELD_MAX, ZOOM_FIELD_MIN } from "./zoomField";
 
 export type CanvasTool = "select" | "pan";
 
 const REFRESH_MS = 50;
-export const FIT_PADDING = 0.2;
+const FIT_PADDING = 0.2;
 const canvasReady = (s: ReactFlowState) => s.panZoom !== null;
 
+/**
+ * Brings every node into view, from the workflow's own sizes: the canvas has no size for a node it
+ * has not drawn yet (see storedMeasure.ts) and would wait for one before fitting.
+ */
+export function fitWorkflow(flow: ReactFlowInstance<WorkflowNode, WorkflowEdge>) {
+  const { nodes } = useWorkflowStore.getState();
+  if (nodes.length > 0) void flow.fitBounds(getNodesBounds(nodes), { padding: FIT_PADDING });
+}
+
 export function CanvasToolbar({ activeTool, onToolChange }: { activeTool: CanvasTool; onToolChange(tool: CanvasTool): void }) {
-  const flow = useReactFlow();
+  const flow = useReactFlow<WorkflowNode, WorkflowEdge>();
   const [shown, setShown] = useState(() => zoomPercent(flow.getZoom()));
   const [draft, setDraft] = useState<string | null>(null);
   // The toolbar renders before the canvas has applied the project's view, so the first reading
@@ -78,7 +89,7 @@ export function CanvasToolbar({ activeTool, onToolChange }: { activeTool: Canvas
       </label>
       {action("Zoom In", ZoomIn, () => void flow.zoomIn())}
       <div className="toolbar-divider" />
-      {action("Fit View", Maximize, () => void flow.fitView({ padding: FIT_PADDING }))}
+      {action("Fit View", Maximize, () => fitWorkflow(flow))}
     </div>
   );
 }

@@ -13,12 +13,13 @@ import {
   type Viewport as FlowViewport,
 } from "@xyflow/react";
 import "@xyflow/react/dist/style.css";
-import { memo, useEffect, useMemo, useState } from "react";
+import { memo, useCallback, useEffect, useMemo, useState } from "react";
 import { MAX_ZOOM, MIN_ZOOM, type WorkflowEdge, type WorkflowNode } from "../../core/graph";
 import { useWorkflowStore } from "../projects";
 import { CanvasMinimap } from "./CanvasMinimap";
 import { OutputEdge } from "./OutputEdge";
 import { STAGE_BATCH, STAGE_THRESHOLD, stagingOrder } from "./stagedMount";
+import { nodeForCanvas } from "./storedMeasure";
 
 const edgeTypes = { output: OutputEdge };
 const defaultEdgeOptions = { type: "output" };
@@ -41,11 +42,20 @@ export interface GraphViewProps {
   panMode: boolean;
 }
 
-/** Large graphs reach the canvas in batches when it first shows them (see stagedMount.ts). */
-function useStagedGraph(nodes: WorkflowNode[], edges: WorkflowEdge[], viewport: FlowViewport) {
+/**
+ * Nodes the canvas must draw to measure (no saved size and handle places, not measured in this
+ * view) reach it in batches when there are many (see stagedMount.ts); the others at once.
+ */
+function useStagedGraph(
+  nodes: WorkflowNode[],
+  edges: WorkflowEdge[],
+  viewport: FlowViewport,
+  mustMeasure: (node: WorkflowNode) => boolean,
+) {
   const [stage, setStage] = useState<{ order: string[]; count: number } | null>(() => {
-    if (nodes.length <= STAGE_THRESHOLD) return null;
-    const { order, visible } = stagingOrder(nodes, viewport, { width: window.innerWidth, height: window.innerHeight });
+    const pending = nodes.filter(mustMeasure);
+    if (pending.length <= STAGE_THRESHOLD) return null;
+    const { order, visible } = stagingOrder(pending, viewport, { width: window.innerWidth, height: window.innerHeight });
     return { order, count: Math.max(visible, 1) };
   });
   useEffect(() => {
@@ -65,12 +75,44 @@ function useStagedGraph(nodes: WorkflowNode[], edges: WorkflowEdge[], viewport: 
   return useMemo(() => {
     if (!stage) return { shownNodes: nodes, shownEdges: edges };
     const shown = new Set(stage.order.slice(0, stage.count));
-    // Nodes added meanwhile (not in the order) are shown at once.
-    const known = new Set(stage.order);
-    const shownNodes = nodes.filter((n) => shown.has(n.id) || !known.has(n.id));
+    // Nodes not waiting for a batch (drawn from their saved measure, or added meanwhile) are shown at once.
+    const waiting = new Set(stage.order);
+    const shownNodes = nodes.filter((n) => shown.has(n.id) || !waiting.has(n.id));
     const ids = new Set(shownNodes.map((n) => n.id));
     return { shownNodes, shownEdges: edges.filter((e) => ids.has(e.source) && ids.has(e.target)) };
   }, [nodes, edges, stage]);
+}
+
+/**
+ * The nodes as the canvas is handed them (see storedMeasure.ts), the same object for the same
+ * stored node so the canvas skips the unchanged ones. A node counts as measured in this view once
+ * the canvas reports its size.
+ */
+function useCanvasNodes(nodes: WorkflowNode[], onNodesChange: GraphViewProps["onNodesChange"]) {
+  const [measuredHere] = useState(() => new Set<string>());
+  const [cache] = useState(() => new WeakMap<WorkflowNode, { here: boolean; node: WorkflowNode }>());
+  const canvasNodes = useMemo(
+    () =>
+      nodes.map((node) => {
+        const here = measuredHere.has(node.id);
+        const cached = cache.get(node);
+        if (cached && cached.here === here) return cached.node;
+        const drawn = nodeForCanvas(node, here);
+        cache.set(node, { here, node: drawn });
+        return drawn;
+      }),
+    [nodes, measuredHere, cache],
+  );
+  const onChange = useCallback(
+    (changes: NodeChange<WorkflowNode>[]) => {
+      for (const c of changes) if (c.type === "dimensions" && c.dimensions) measuredHere.add(c.id);
+      onNodesChange(changes);
+    },
+    [measuredHere, onNodesChange],
+  );
+  // Handed without handle places and not yet measured here: the canvas draws it to measure it.
+  const mustMeasure = useCallback((node: WorkflowNode) => !measuredHere.has(node.id) && node.handles === undefined, [measuredHere]);
+  return { canvasNodes, onNodesChange: onChange, mustMeasure };
 }
 
 interface FlowGraph {
@@ -96,9 +138,10 @@ function useFlowGraph(): FlowGraph {
   return graph;
 }
 
-export const GraphView = memo(function GraphView({ nodeTypes, defaultViewport, panMode, ...handlers }: GraphViewProps) {
+export const GraphView = memo(function GraphView({ nodeTypes, defaultViewport, panMode, onNodesChange, ...handlers }: GraphViewProps) {
   const { nodes, edges } = useFlowGraph();
-  const { shownNodes, shownEdges } = useStagedGraph(nodes, edges, defaultViewport);
+  const canvas = useCanvasNodes(nodes, onNodesChange);
+  const { shownNodes, shownEdges } = useStagedGraph(canvas.canvasNodes, edges, defaultViewport, canvas.mustMeasure);
   return (
     <ReactFlow<WorkflowNode, WorkflowEdge>
       nodes={shownNodes}
@@ -107,6 +150,7 @@ export const GraphView = memo(function GraphView({ nodeTypes, defaultViewport, p
       edgeTypes={edgeTypes}
       defaultEdgeOptions={defaultEdgeOptions}
       {...handlers}
+      onNodesChange={canvas.onNodesChange}
       onlyRenderVisibleElements
       defaultViewport={defaultViewport}
       minZoom={MIN_ZOOM}

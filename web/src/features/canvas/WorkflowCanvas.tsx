@@ -35,7 +35,7 @@ import { resolveModelConfig, type ModelRef } from "../../core/models";
 import { findSavedGeneration, readGenerationPayload } from "../gallery";
 import { useProjectsStore, useWorkflowStore } from "../projects";
 import { AddNodeMenu } from "./AddNodeMenu";
-import { CanvasToolbar, FIT_PADDING, type CanvasTool } from "./CanvasToolbar";
+import { CanvasToolbar, fitWorkflow, type CanvasTool } from "./CanvasToolbar";
 import { dropMediaKind, dropMimeType } from "./dropPayload";
 import { dragCatchUp, withCatchUp, type Point } from "./dragCatchUp";
 import { edgeChangeAction, nodeChangeAction } from "./editRules";
@@ -45,6 +45,7 @@ import { NodePalette } from "./NodePalette";
 import { ProjectBar } from "./ProjectBar";
 import { SaveBadge } from "./SaveBadge";
 import { CanvasPanels } from "./panels";
+import { withMeasuredHandles } from "./storedMeasure";
 import { useGalleryOpenStore } from "./galleryOpenStore";
 import type { ShortcutAction } from "./shortcuts";
 import { useCanvasKeys, useCanvasWheel, useEdgeRectangleSelection } from "./useCanvasInput";
@@ -136,9 +137,11 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
         if (c.type === "position" && c.dragging !== undefined) dragging.current = c.dragging;
       }
       setDragging(dragging.current);
-      edit(action, (doc) => ({ ...doc, nodes: applyNodeChanges(changes, doc.nodes) }));
+      // A node the canvas measured keeps its handle places, saved with it (see storedMeasure.ts).
+      const boundsOf = (id: string) => flow.getInternalNode(id)?.internals.handleBounds;
+      edit(action, (doc) => ({ ...doc, nodes: withMeasuredHandles(applyNodeChanges(changes, doc.nodes), changes, boundsOf) }));
     },
-    [edit, setDragging],
+    [edit, setDragging, flow],
   );
 
   const onEdgesChange = useCallback(
@@ -285,7 +288,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
           return;
         }
         case "fitView":
-          void flow.fitView({ padding: FIT_PADDING });
+          fitWorkflow(flow);
           return;
         case "addNode":
           addAtCentre("addByKey", action.kind);

@@ -13,6 +13,7 @@ describe("minimap drawing", () => {
   it.each([
     ["a measured node", node("ImageNode", 10, 20), { x: 10, y: 20, width: 100, height: 50 }],
     ["a size given on the node", node("ImageNode", 0, 0, { measured: undefined, width: 30, height: 40 }), { x: 0, y: 0, width: 30, height: 40 }],
+    ["a node drawn from its saved size", node("ImageNode", 0, 0, { measured: undefined, initialWidth: 30, initialHeight: 40 }), { x: 0, y: 0, width: 30, height: 40 }],
     ["a node not measured yet", node("ImageNode", 0, 0, { measured: undefined }), null],
     ["a hidden node", node("ImageNode", 0, 0, { hidden: true }), null],
   ])("%s", (_, given, rect) => {

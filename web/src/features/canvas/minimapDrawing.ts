@@ -18,6 +18,9 @@ export interface MinimapNode {
   measured?: { width?: number; height?: number };
   width?: number;
   height?: number;
+  /** The size the canvas draws a node at before measuring it (its saved size). */
+  initialWidth?: number;
+  initialHeight?: number;
 }
 
 /** The nodes of one colour as one path. */
@@ -39,10 +42,10 @@ export function viewRect([x, y, zoom]: readonly [number, number, number], width:
   return { x: -x / zoom, y: -y / zoom, width: width / zoom, height: height / zoom };
 }
 
-/** A node's rectangle, or null while it is hidden or not yet measured (the map cannot size it). */
+/** A node's rectangle, or null while it is hidden or has no size yet (the map cannot size it). */
 export function nodeRect(node: MinimapNode): Rect | null {
-  const width = node.measured?.width ?? node.width;
-  const height = node.measured?.height ?? node.height;
+  const width = node.measured?.width ?? node.width ?? node.initialWidth;
+  const height = node.measured?.height ?? node.height ?? node.initialHeight;
   if (node.hidden || !width || !height) return null;
   return { x: node.position.x, y: node.position.y, width, height };
 }
@@ -61,6 +64,19 @@ function roundedRect({ x, y, width: w, height: h }: Rect): string {
   );
 }
 
+// The canvas hands the same node object until the node changes, so each is drawn once: a map of
+// a few hundred nodes is redrawn whenever any of them changes.
+const drawn = new WeakMap<MinimapNode, { rect: Rect | null; d: string }>();
+function drawnNode(node: MinimapNode): { rect: Rect | null; d: string } {
+  let shape = drawn.get(node);
+  if (!shape) {
+    const rect = nodeRect(node);
+    shape = { rect, d: rect ? roundedRect(rect) : "" };
+    drawn.set(node, shape);
+  }
+  return shape;
+}
+
 /**
  * The nodes' shapes, one per colour in the order the colours are first met, and the rectangle the
  * nodes cover (null when none can be drawn).
@@ -69,13 +85,13 @@ export function nodeShapes(nodes: readonly MinimapNode[]): { shapes: MinimapShap
   const paths = new Map<string, string[]>();
   let bounds: Rect | null = null;
   for (const node of nodes) {
-    const rect = nodeRect(node);
+    const { rect, d } = drawnNode(node);
     if (!rect) continue;
     bounds = bounds ? union(bounds, rect) : rect;
     const color = minimapColor(node.type);
     const list = paths.get(color);
-    if (list) list.push(roundedRect(rect));
-    else paths.set(color, [roundedRect(rect)]);
+    if (list) list.push(d);
+    else paths.set(color, [d]);
   }
   return { shapes: [...paths].map(([color, parts]) => ({ color, d: parts.join("") })), bounds };
 }
