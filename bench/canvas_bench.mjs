@@ -194,7 +194,9 @@ async function main() {
     await saves(app.page, 1);
     for (let run = 0; run < runs; run++) {
       open.big.push(await openFromDashboard(app.page, "Bench 500", true));
-      const touch = await firstTouch(app.page, graph.nodes[1].id);
+      // The node every other drag here moves: a drag's frames depend on which node it moves
+      // (its edges and what it passes over repaint), not on whether it is the first.
+      const touch = await firstTouch(app.page, graph.nodes[0].id);
       cold.click.push(touch.longestClickFrame);
       cold.drag.push(...touch.drag);
       save.big.push(...(await saves(app.page, 3)));
