@@ -2,7 +2,7 @@
 // while it has the focus, so a value can be typed digit by digit; valid values apply at once.
 import { getNodesBounds, useReactFlow, useStore, type ReactFlowInstance, type ReactFlowState } from "@xyflow/react";
 import { Hand, Maximize, MousePointer2, ZoomIn, ZoomOut } from "lucide-react";
-import { useEffect, useState } from "react";
+import { memo, useEffect, useState } from "react";
 import type { WorkflowEdge, WorkflowNode } from "../../core/graph";
 import { useWorkflowStore } from "../projects";
 import { parseZoomText, zoomPercent, ZOOM_FIELD_MAX, ZOOM_FIELD_MIN } from "./zoomField";
@@ -22,7 +22,7 @@ export function fitWorkflow(flow: ReactFlowInstance<WorkflowNode, WorkflowEdge>)
   if (nodes.length > 0) void flow.fitBounds(getNodesBounds(nodes), { padding: FIT_PADDING });
 }
 
-export function CanvasToolbar({ activeTool, onToolChange }: { activeTool: CanvasTool; onToolChange(tool: CanvasTool): void }) {
+export const CanvasToolbar = memo(function CanvasToolbar({ activeTool, onToolChange }: { activeTool: CanvasTool; onToolChange(tool: CanvasTool): void }) {
   const flow = useReactFlow<WorkflowNode, WorkflowEdge>();
   const [shown, setShown] = useState(() => zoomPercent(flow.getZoom()));
   const [draft, setDraft] = useState<string | null>(null);
@@ -92,4 +92,4 @@ export function CanvasToolbar({ activeTool, onToolChange }: { activeTool: Canvas
       {action("Fit View", Maximize, () => fitWorkflow(flow))}
     </div>
   );
-}
+});

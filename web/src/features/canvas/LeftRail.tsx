@@ -1,4 +1,5 @@
 // The vertical pill at the left edge: the node palette, the gallery and the settings.
+import { memo } from "react";
 import { Images, Plus, Settings } from "lucide-react";
 import { PALETTE_TOGGLE_ATTRIBUTE } from "./NodePalette";
 
@@ -9,7 +10,7 @@ export interface LeftRailProps {
   onOpenSettings(): void;
 }
 
-export function LeftRail({ nodesPanelOpen, onToggleNodesPanel, onToggleGallery, onOpenSettings }: LeftRailProps) {
+export const LeftRail = memo(function LeftRail({ nodesPanelOpen, onToggleNodesPanel, onToggleGallery, onOpenSettings }: LeftRailProps) {
   return (
     <nav className="left-rail" aria-label="Canvas panels">
       <button
@@ -31,4 +32,4 @@ export function LeftRail({ nodesPanelOpen, onToggleNodesPanel, onToggleGallery, 
       </button>
     </nav>
   );
-}
+});

@@ -1,6 +1,6 @@
 // The searchable list of node kinds beside the left rail, and the model import entry.
 import { Search } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { memo, useEffect, useRef, useState } from "react";
 import type { NodeKind } from "../../core/graph";
 import { ImportIcon, NodeKindIcons } from "./nodeIcons";
 import { filterPalette, type PaletteNodeEntry, type PaletteToolEntry } from "./palette";
@@ -17,7 +17,7 @@ const FOCUS_DELAY_MS = 50;
 /** Presses on the rail's toggle are the toggle's business, not a press outside. */
 export const PALETTE_TOGGLE_ATTRIBUTE = "data-palette-toggle";
 
-export function NodePalette({ isOpen, onOpenChange, onAddNode, onImportFromFal }: NodePaletteProps) {
+export const NodePalette = memo(function NodePalette({ isOpen, onOpenChange, onAddNode, onImportFromFal }: NodePaletteProps) {
   const [search, setSearch] = useState("");
   const panelRef = useRef<HTMLDivElement>(null);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -138,4 +138,4 @@ export function NodePalette({ isOpen, onOpenChange, onAddNode, onImportFromFal }
       </div>
     </div>
   );
-}
+});

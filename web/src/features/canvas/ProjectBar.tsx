@@ -1,6 +1,6 @@
 // The pill at the top left: home, the project's name (press to rename) and the project menu.
 import { Check, Ellipsis, House, Plus } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { memo, useEffect, useRef, useState } from "react";
 import { Link, useNavigate } from "react-router";
 import type { Project } from "../../core/graph";
 import { DropdownMenu } from "../../ui";
@@ -20,7 +20,7 @@ export function renamedTo(edited: string, shown: string): string | undefined {
   return name && name !== shown ? name : undefined;
 }
 
-export function ProjectBar({ projectName, projects, currentProjectId, onProjectSelect, onNewProject, onRename }: ProjectBarProps) {
+export const ProjectBar = memo(function ProjectBar({ projectName, projects, currentProjectId, onProjectSelect, onNewProject, onRename }: ProjectBarProps) {
   const navigate = useNavigate();
   const [renaming, setRenaming] = useState(false);
   const [edited, setEdited] = useState(projectName);
@@ -98,4 +98,4 @@ export function ProjectBar({ projectName, projects, currentProjectId, onProjectS
       />
     </div>
   );
-}
+});

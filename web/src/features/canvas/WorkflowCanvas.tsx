@@ -313,7 +313,13 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
   // Until the active project is loaded the page shows no graph (not the previous one's).
   const activeProjectId = useProjectsStore((s) => s.activeProjectId);
   const ready = activeProjectId === workflowId;
+  // The page's parts are memoised and get stable handlers: the save status changes three times
+  // a save, and only the badge shows it.
   const togglePalette = useCallback(() => setPaletteOpen((open) => !open), []);
+  const openSettings = useCallback(() => navigate("/settings"), [navigate]);
+  const renameOpen = useCallback((name: string) => useProjectsStore.getState().renameProject(workflowId, name), [workflowId]);
+  const addFromPalette = useCallback((kind: NodeKind) => addAtCentre("addFromPalette", kind), [addAtCentre]);
+  const openBrowser = useCallback(() => setBrowserOpen(true), []);
 
   return (
     <main className={`canvas-page${panMode ? " pan-mode" : ""}`}>
@@ -344,7 +350,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
             currentProjectId={workflowId}
             onProjectSelect={project.switchProject}
             onNewProject={project.newProject}
-            onRename={(name) => useProjectsStore.getState().renameProject(workflowId, name)}
+            onRename={renameOpen}
           />
           <CanvasToolbar activeTool={activeTool} onToolChange={setActiveTool} />
           <div className="canvas-top-right">
@@ -355,13 +361,13 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
             nodesPanelOpen={paletteOpen}
             onToggleNodesPanel={togglePalette}
             onToggleGallery={useGalleryOpenStore.getState().toggle}
-            onOpenSettings={() => navigate("/settings")}
+            onOpenSettings={openSettings}
           />
           <NodePalette
             isOpen={paletteOpen}
             onOpenChange={setPaletteOpen}
-            onAddNode={(kind) => addAtCentre("addFromPalette", kind)}
-            onImportFromFal={() => setBrowserOpen(true)}
+            onAddNode={addFromPalette}
+            onImportFromFal={openBrowser}
           />
           <CanvasPanels
             browserOpen={browserOpen}

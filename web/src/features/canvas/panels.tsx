@@ -1,4 +1,5 @@
 // The panels that other features provide, in their slots on the canvas page.
+import { memo } from "react";
 import type { ModelRef } from "../../core/models";
 import { GalleryPanel } from "../gallery";
 import { ModelBrowser } from "../models";
@@ -11,7 +12,7 @@ export interface CanvasPanelsProps {
   onModelChosen(ref: ModelRef): void;
 }
 
-export function CanvasPanels({ browserOpen, onBrowserOpenChange, onModelChosen }: CanvasPanelsProps) {
+export const CanvasPanels = memo(function CanvasPanels({ browserOpen, onBrowserOpenChange, onModelChosen }: CanvasPanelsProps) {
   return (
     <>
       <ParameterPanel />
@@ -19,7 +20,7 @@ export function CanvasPanels({ browserOpen, onBrowserOpenChange, onModelChosen }
       <ModelBrowser open={browserOpen} onOpenChange={onBrowserOpenChange} onSelect={onModelChosen} />
     </>
   );
-}
+});
 
 /** The gallery alone follows its open state, so opening it redraws nothing else. */
 function CanvasGallery() {
