@@ -204,6 +204,8 @@ async function main() {
       await s.execute(`performance.clearMeasures("tessaloom:project-save")`);
       frames.canvas.push(...(await dragNode(s, graph.nodes[0].id)));
       savesDuringDrag += await s.execute(`return performance.getEntriesByName("tessaloom:project-save").length`);
+      // Nothing selected when the workflow opens next, so its first click selects again.
+      await app.page.click({ x: 470, y: 300 });
       await new Promise((r) => setTimeout(r, 1000));
 
       await s.navigate(`${appOrigin}/settings`);
