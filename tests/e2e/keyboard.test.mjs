@@ -89,7 +89,8 @@ async function assertIconNamesMatchTooltips(page, scopes, where) {
       tip = await waitFor(() => page.execute(`return document.querySelector('[role="tooltip"]')?.textContent ?? null`), {
         what: `the tooltip of "${name}"`, timeout: 3000,
       }).catch(() => null);
-      await page.execute(`arguments[0].blur()`, button);
+      // The focused element: a tooltip's element is drawn anew when its tooltip first mounts.
+      await page.execute(`document.activeElement?.blur()`);
       await waitFor(async () => !(await page.execute(`return !!document.querySelector('[role="tooltip"]')`)), { what: "the tooltip gone", timeout: 3000 }).catch(() => {});
     }
     if (!name || tip !== name) wrong.push({ name, tooltip: tip });

@@ -2,8 +2,12 @@
 // labels, separators, submenus) drawn in #root, placed beside the trigger and moved to stay in
 // the window. Arrow keys move, typing a letter jumps, Escape or a press outside closes. Clicks
 // and keys inside never reach the element that holds the menu (a card that opens on click).
-import { useRef, useState, type ReactNode, type SyntheticEvent } from "react";
+// Until the trigger is first focused or pressed, it is a plain button of the same look and name,
+// and the primitive is not mounted (see approach.ts); a press on it opens the menu as the
+// primitive's own trigger would.
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type PointerEvent, type ReactNode, type SyntheticEvent } from "react";
 import * as Dropdown from "@radix-ui/react-dropdown-menu";
+import { useApproach } from "./approach";
 import { MenuEntries, stopTreeEvents, type MenuEntry } from "./menuEntries";
 import { COLLISION_PADDING, KEYS_STAY_INSIDE, portalContainer } from "./portal";
 import { keepFocusAnEntryMoved, noteMenuOpened } from "./focusReturn";
@@ -60,6 +64,63 @@ export function DropdownMenu({
     setOpenState(next);
     onOpenChange?.(next);
   };
+
+  const { armed, arm } = useApproach(triggerRef);
+  // A key or a click that reached the stand-in is given again to the primitive's trigger, once
+  // the primitive listens (its effects run before this one).
+  const replay = useRef<(trigger: HTMLButtonElement) => void>(undefined);
+  useEffect(() => {
+    const again = replay.current;
+    replay.current = undefined;
+    if (armed && again && triggerRef.current) again(triggerRef.current);
+  }, [armed]);
+
+  if (!armed) {
+    const standIn = {
+      onFocus: () => arm(true),
+      onPointerDown: (event: PointerEvent) => {
+        arm(false);
+        // The primitive opens on a left press; the click that follows it is the press's own.
+        if (event.button === 0 && !event.ctrlKey) {
+          event.preventDefault();
+          pressed.current = true;
+          setOpen(true);
+        }
+      },
+      onClick: (event: MouseEvent) => {
+        stop(event);
+        if (pressed.current) return;
+        replay.current = (trigger) => trigger.click();
+        arm(false);
+      },
+      onKeyDown: (event: KeyboardEvent) => {
+        stop(event);
+        if (!["Enter", " ", "ArrowDown"].includes(event.key)) return;
+        event.preventDefault();
+        const { key } = event;
+        replay.current = (trigger) => trigger.dispatchEvent(new window.KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+        arm(true);
+      },
+    };
+    return (
+      <button
+        ref={triggerRef}
+        type="button"
+        className={triggerClassName}
+        aria-label={label}
+        aria-haspopup="menu"
+        aria-expanded={false}
+        data-state="closed"
+        title={triggerTitle}
+        disabled={disabled}
+        onDoubleClick={stop}
+        {...standIn}
+      >
+        {trigger}
+      </button>
+    );
+  }
+
   return (
     <Dropdown.Root open={open} onOpenChange={setOpen}>
       <Dropdown.Trigger

@@ -1,9 +1,11 @@
 // A short text shown beside an element while the pointer rests on it or it has keyboard focus,
 // drawn in #root and moved to stay in the window. Tooltips share one provider (UiProvider in
 // the root layout), so moving from one to the next shows the next at once; outside it (a view
-// tested alone) each tooltip brings its own.
-import { createContext, useContext, type ReactElement, type ReactNode } from "react";
+// tested alone) each tooltip brings its own. The primitive mounts when the element is first
+// pointed at or focused (see approach.ts).
+import { cloneElement, createContext, useContext, useRef, type FocusEvent, type PointerEvent, type ReactElement, type ReactNode } from "react";
 import * as TooltipPrimitive from "@radix-ui/react-tooltip";
+import { both, useApproach } from "./approach";
 import { COLLISION_PADDING, portalContainer } from "./portal";
 import "./tooltip.css";
 
@@ -33,10 +35,21 @@ export interface TooltipProps {
 
 export function Tooltip({ content, children, side = "top", align = "center" }: TooltipProps) {
   const provided = useContext(ProviderMounted);
+  const trigger = useRef<HTMLButtonElement>(null);
+  const { armed, arm } = useApproach(trigger);
   if (content === null || content === undefined || content === "") return children;
+  if (!armed) {
+    const own = children.props as { onPointerEnter?(event: PointerEvent): void; onFocus?(event: FocusEvent): void };
+    return cloneElement(children as ReactElement<typeof own>, {
+      onPointerEnter: both(own.onPointerEnter, () => arm(false)),
+      onFocus: both(own.onFocus, () => arm(true)),
+    });
+  }
   const tooltip = (
     <TooltipPrimitive.Root>
-      <TooltipPrimitive.Trigger asChild>{children}</TooltipPrimitive.Trigger>
+      <TooltipPrimitive.Trigger ref={trigger} asChild>
+        {children}
+      </TooltipPrimitive.Trigger>
       <TooltipPrimitive.Portal container={portalContainer()}>
         <TooltipPrimitive.Content
           className="tooltip-content"

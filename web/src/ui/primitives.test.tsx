@@ -101,6 +101,63 @@ describe("DropdownMenu", () => {
   });
 });
 
+describe("menus and tooltips mounted on first approach", () => {
+  it("a drop-down opens from a key or an assistive click that reached the trigger before anything else", async () => {
+    renderInRoot(<DropdownMenu label="Actions" trigger="…" items={[{ label: "Rename", onSelect() {} }]} />);
+    fireEvent.keyDown(screen.getByRole("button", { name: "Actions" }), { key: "Enter" });
+    await vi.waitFor(() => expect(document.activeElement).toBe(screen.getByRole("menuitem", { name: "Rename" })));
+  });
+
+  it("a drop-down's first bare click opens it", () => {
+    renderInRoot(<DropdownMenu label="Actions" trigger="…" items={[{ label: "Rename", onSelect() {} }]} />);
+    act(() => screen.getByRole("button", { name: "Actions" }).click());
+    expect(screen.getByRole("menu")).toBeTruthy();
+  });
+
+  it("a context menu leaves its element in place, focused, and opens again at each right click", async () => {
+    const user = userEvent.setup();
+    renderInRoot(
+      <ContextMenu items={[{ label: "Copy Path", onSelect() {} }]}>
+        <button>tile</button>
+      </ContextMenu>,
+    );
+    const tile = screen.getByRole("button", { name: "tile" });
+    tile.focus();
+    for (let i = 0; i < 2; i++) {
+      act(() => void tile.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 40, clientY: 30 })));
+      expect(screen.getByRole("menuitem", { name: "Copy Path" })).toBeTruthy();
+      await user.keyboard("{Escape}");
+      await vi.waitFor(() => expect(screen.queryByRole("menu")).toBeNull());
+      expect(screen.getByRole("button", { name: "tile" })).toBe(tile);
+      expect(document.activeElement).toBe(tile);
+    }
+  });
+
+  it("a right click the element handles itself opens no menu", () => {
+    renderInRoot(
+      <ContextMenu items={[{ label: "Copy Path", onSelect() {} }]}>
+        <div onContextMenu={(event) => event.preventDefault()}>tile</div>
+      </ContextMenu>,
+    );
+    act(() => void screen.getByText("tile").dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true })));
+    expect(screen.queryByRole("menu")).toBeNull();
+  });
+
+  it("a right click on the element reaches the holders around it once", () => {
+    const holder = vi.fn();
+    renderInRoot(
+      <div onContextMenu={holder}>
+        <ContextMenu items={[{ label: "Copy Path", onSelect() {} }]}>
+          <div>tile</div>
+        </ContextMenu>
+      </div>,
+    );
+    act(() => void screen.getByText("tile").dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true })));
+    expect(screen.getByRole("menu")).toBeTruthy();
+    expect(holder).toHaveBeenCalledOnce();
+  });
+});
+
 describe("focus after a menu entry ran", () => {
   // Focused as it appears, while the menu is still fading out.
   function NameField({ onDone }: { onDone(): void }) {

@@ -207,6 +207,21 @@ describe("the model menu", () => {
     expect(nodeData("n")).toMatchObject({ model: { provider: "fal", id: "xai/grok-imagine-image" }, inputs: { prompt: "keep me" } });
   });
 
+  it("opens from the keyboard on a node the pointer never reached, and gives focus back on Escape", async () => {
+    const user = userEvent.setup();
+    renderNodes([makeNode("n", "ImageNode", {})]);
+    act(() => screen.getByRole("button", { name: "Model" }).focus());
+    // Focus stays on the trigger while the menu machinery mounts behind it.
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Model" }));
+    await user.keyboard("{ArrowDown}");
+    const menu = await screen.findByRole("menu");
+    expect(menu.contains(document.activeElement)).toBe(true);
+    expect(within(menu).getByRole("menuitemradio", { name: /Nano Banana Pro/ }).getAttribute("aria-checked")).toBe("true");
+    await user.keyboard("{Escape}");
+    await waitFor(() => expect(screen.queryByRole("menu")).toBeNull());
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Model" }));
+  });
+
   it("Browse Fal Models opens the model browser for the node's kind", async () => {
     renderNodes([makeNode("v", "VideoNode", {})]);
     await userEvent.click(screen.getByRole("button", { name: "Model" }));

@@ -3,6 +3,7 @@
 import { useLayoutEffect, useRef, type ChangeEvent, type KeyboardEvent, type SyntheticEvent } from "react";
 import { Maximize2 } from "lucide-react";
 import { boundedText } from "../boundedText";
+import { fitFieldHeight, fitFieldHeightSoon } from "./fitFieldHeight";
 
 const MAX_HEIGHT = 80;
 
@@ -24,12 +25,14 @@ export function isComposing(event: KeyboardEvent): boolean {
 export function PromptBox({ value, onChange, onSubmit, onExpand }: PromptBoxProps) {
   const field = useRef<HTMLTextAreaElement>(null);
 
+  // Fitted with the other fields mounting now, and at once on each later change (typing).
+  const mounted = useRef(false);
   useLayoutEffect(() => {
     const el = field.current;
     if (!el) return;
-    el.style.height = "auto";
-    el.style.height = `${Math.min(el.scrollHeight, MAX_HEIGHT)}px`;
-    el.style.overflowY = el.scrollHeight > MAX_HEIGHT ? "auto" : "hidden";
+    if (mounted.current) fitFieldHeight(el, MAX_HEIGHT);
+    else fitFieldHeightSoon(el, MAX_HEIGHT);
+    mounted.current = true;
   }, [value]);
 
   const onInput = (event: ChangeEvent<HTMLTextAreaElement>) => {
