@@ -65,7 +65,7 @@ export function DropdownMenu({
     onOpenChange?.(next);
   };
 
-  const { armed, arm } = useApproach(triggerRef);
+  const { armed, arm, standIn: approach } = useApproach(triggerRef);
   // A key or a click that reached the stand-in is given again to the primitive's trigger, once
   // the primitive listens (its effects run before this one).
   const replay = useRef<(trigger: HTMLButtonElement) => void>(undefined);
@@ -77,8 +77,11 @@ export function DropdownMenu({
 
   if (!armed) {
     const standIn = {
-      onFocus: () => arm(true),
+      onFocus: approach.onFocus,
+      onPointerUp: approach.onPointerUp,
+      onPointerCancel: approach.onPointerCancel,
       onPointerDown: (event: PointerEvent) => {
+        approach.onPointerDown();
         arm(false);
         // The primitive opens on a left press; the click that follows it is the press's own.
         if (event.button === 0 && !event.ctrlKey) {

@@ -3,7 +3,7 @@
 // the root layout), so moving from one to the next shows the next at once; outside it (a view
 // tested alone) each tooltip brings its own. The primitive mounts when the element is first
 // pointed at or focused (see approach.ts).
-import { cloneElement, createContext, useContext, useRef, type FocusEvent, type PointerEvent, type ReactElement, type ReactNode } from "react";
+import { cloneElement, createContext, useContext, useRef, type ReactElement, type ReactNode } from "react";
 import * as TooltipPrimitive from "@radix-ui/react-tooltip";
 import { both, useApproach } from "./approach";
 import { COLLISION_PADDING, portalContainer } from "./portal";
@@ -36,14 +36,15 @@ export interface TooltipProps {
 export function Tooltip({ content, children, side = "top", align = "center" }: TooltipProps) {
   const provided = useContext(ProviderMounted);
   const trigger = useRef<HTMLButtonElement>(null);
-  const { armed, arm } = useApproach(trigger);
+  const { armed, standIn } = useApproach(trigger);
   if (content === null || content === undefined || content === "") return children;
   if (!armed) {
-    const own = children.props as { onPointerEnter?(event: PointerEvent): void; onFocus?(event: FocusEvent): void };
-    return cloneElement(children as ReactElement<typeof own>, {
-      onPointerEnter: both(own.onPointerEnter, () => arm(false)),
-      onFocus: both(own.onFocus, () => arm(true)),
-    });
+    type Own = { [K in keyof typeof standIn]?: (event: never) => void };
+    const own = children.props as Own;
+    const merged = Object.fromEntries(
+      Object.entries(standIn).map(([name, ours]) => [name, both(own[name as keyof Own], ours as (event: never) => void)]),
+    );
+    return cloneElement(children, merged);
   }
   const tooltip = (
     <TooltipPrimitive.Root>

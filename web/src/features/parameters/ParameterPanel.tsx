@@ -1,6 +1,6 @@
 // The floating panel of the selected generation node's model settings: one editor per
 // parameter, each change written into the node's inputs at once.
-import { useEffect, useMemo, type ReactNode } from "react";
+import { useMemo, type ReactNode } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useNavigate } from "react-router";
 import { Library, Loader2 } from "lucide-react";
@@ -9,7 +9,6 @@ import { useEnsureModelSchema } from "../models";
 import { ModelIcon } from "../../ui";
 import { useWorkflowStore } from "../projects";
 import type { WorkflowNode } from "../../core/graph";
-import { useVoiceStore } from "../voices";
 import { BooleanEditor, EnumEditor, NumberEditor, TextEditor, type EditorProps } from "./ParameterEditors";
 import { editorFor, fieldText, panelNode } from "./parameterRules";
 import { VoicePicker } from "./VoicePicker";
@@ -36,13 +35,6 @@ export function ParameterPanel() {
   const imported = useEnsureModelSchema(model);
   const config = useMemo(() => (model ? resolveModelConfig(model) : undefined), [model, imported]);
   const navigate = useNavigate();
-  const voices = useVoiceStore((s) => s.voices);
-  const voicesLoaded = useVoiceStore((s) => s.hasLoaded);
-
-  useEffect(() => {
-    if (!voicesLoaded) void useVoiceStore.getState().refresh();
-  }, [voicesLoaded]);
-
   const nodeId = node.id;
   if (!nodeId || !data || !model) return null;
   const running = data.runState === "running";
@@ -59,7 +51,7 @@ export function ParameterPanel() {
     const props: EditorProps = { parameter, value, disabled: running, onChange: write(parameter.key) };
     switch (editorFor(parameter, isMinimax(model))) {
       case "voice":
-        return <VoicePicker value={fieldText(value)} onChange={props.onChange} disabled={running} voices={voices} onOpenLibrary={openLibrary} />;
+        return <VoicePicker value={fieldText(value)} onChange={props.onChange} disabled={running} onOpenLibrary={openLibrary} />;
       case "enum":
         return <EnumEditor {...props} />;
       case "boolean":

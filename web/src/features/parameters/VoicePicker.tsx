@@ -3,17 +3,23 @@ import { useEffect, useRef, useState } from "react";
 import { ChevronDown, Library, Pause, Play } from "lucide-react";
 import { DropdownMenu, type MenuEntry } from "../../ui";
 import { useMediaServerUrl } from "../media";
-import type { VoiceProfile } from "../voices";
+import { useVoiceStore } from "../voices";
 
 export interface VoicePickerProps {
   value: string;
   onChange(value: string): void;
   disabled?: boolean;
-  voices: VoiceProfile[];
   onOpenLibrary(): void;
 }
 
-export function VoicePicker({ value, onChange, disabled, voices, onOpenLibrary }: VoicePickerProps) {
+export function VoicePicker({ value, onChange, disabled, onOpenLibrary }: VoicePickerProps) {
+  // The library is read here, where it is shown: the panel of any other model neither waits for
+  // it nor draws again when it lands.
+  const voices = useVoiceStore((s) => s.voices);
+  const voicesLoaded = useVoiceStore((s) => s.hasLoaded);
+  useEffect(() => {
+    if (!voicesLoaded) void useVoiceStore.getState().refresh();
+  }, [voicesLoaded]);
   const chosen = voices.find((v) => v.voiceId === value);
   const preview = useMediaServerUrl(chosen?.previewUrl ?? "");
   const audio = useRef<HTMLAudioElement>(null);
