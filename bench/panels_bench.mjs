@@ -262,9 +262,11 @@ async function browserOnly() {
 
 function reportBrowser(browser) {
   const overhead = browser.total.map((t, i) => t - browser.service[i]);
+  // The goal holds for every opening, so the slowest one is shown beside the median.
   console.log(
     `model browser, opening to the first cards (median of ${browser.total.length}): ${ms(median(browser.total))}, ` +
-      `the fake service's answer ${ms(median(browser.service))}, page overhead ${ms(median(overhead))} (goal: under 50 ms)`,
+      `the fake service's answer ${ms(median(browser.service))}, page overhead ${ms(median(overhead))}, ` +
+      `${ms(Math.min(...overhead))} to ${ms(Math.max(...overhead))} (goal: under 50 ms in every opening)`,
   );
 }
 

@@ -43,8 +43,8 @@ async function open(props: Partial<ModelBrowserProps> = {}) {
   const onSelect = vi.fn();
   const onOpenChange = vi.fn();
   render(<ModelBrowser open onOpenChange={onOpenChange} onSelect={onSelect} {...props} />);
-  // Two frames: the dialog is drawn by then, answered or not.
-  await act(async () => vi.advanceTimersByTimeAsync(32));
+  // The dialog is drawn by then, answered or not (its spinner after 100 ms and a frame).
+  await act(async () => vi.advanceTimersByTimeAsync(120));
   return { onSelect, onOpenChange };
 }
 
@@ -78,11 +78,13 @@ describe("the model browser", () => {
     ]);
   });
 
-  it("asks at the press, and the dialog appears with the first answer, or two frames later with its spinner", async () => {
+  it("asks at the press; the dialog appears with an answer of the first 100 ms, else then with its spinner", async () => {
     autoAnswer = false;
     const { unmount } = render(<ModelBrowser open onOpenChange={vi.fn()} onSelect={vi.fn()} kind="image" />);
     await act(async () => {});
     expect(sent).toHaveLength(2);
+    // Several frames pass without a spinner drawn: an answer a frame late costs no second paint.
+    await act(async () => vi.advanceTimersByTimeAsync(80));
     expect(screen.queryByRole("dialog")).toBeNull();
     sent.forEach((s) => s.answer({ models: [{ endpoint_id: `${s.url.searchParams.get("category")}/model` }] }));
     await act(async () => {});
@@ -93,7 +95,7 @@ describe("the model browser", () => {
     sent = [];
     render(<ModelBrowser open onOpenChange={vi.fn()} onSelect={vi.fn()} kind="image" />);
     await act(async () => {});
-    await act(async () => vi.advanceTimersByTimeAsync(16));
+    await act(async () => vi.advanceTimersByTimeAsync(100));
     expect(screen.queryByRole("dialog")).toBeNull();
     await act(async () => vi.advanceTimersByTimeAsync(16));
     expect(screen.getByRole("status").textContent).toBe("Loading models…");

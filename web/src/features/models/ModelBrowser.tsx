@@ -14,6 +14,9 @@ import { ModelThumbnail } from "./ModelThumbnail";
 import { useModelSearch } from "./useModelSearch";
 import "./ModelBrowser.css";
 
+/** How long the dialog waits for the first answer before it shows its spinner. */
+const SPINNER_AFTER_MS = 100;
+
 export interface ModelBrowserProps {
   open: boolean;
   onOpenChange(open: boolean): void;
@@ -44,7 +47,9 @@ export function ModelBrowser({ open, onOpenChange, onSelect, kind }: ModelBrowse
     [falApiKey],
   );
   const search = useModelSearch(call, { open, kind, query, chip });
-  const shown = useShownWithAnswer(open, !call || search.searched || search.error !== null);
+  // The answer's own frame is a paint of the whole window; a spinner drawn before it, when the
+  // answer comes a frame late, costs a second one. Within 100 ms the press still feels answered.
+  const shown = useShownWithAnswer(open, !call || search.searched || search.error !== null, SPINNER_AFTER_MS);
 
   const choose = useCallback(
     async (entry: ModelSearchEntry) => {
