@@ -91,6 +91,19 @@ describe("the prompt box", () => {
     expect(badge.getAttribute("title")!.length).toBeLessThan(2100);
   });
 
+  it("Expand prompt opens the large editor, which writes the prompt and closes on Escape", async () => {
+    const user = userEvent.setup();
+    renderNodes([makeNode("n", "ImageNode", { inputs: { prompt: "a fox" } })]);
+    await user.click(screen.getByRole("button", { name: "Expand prompt" }));
+    const dialog = await screen.findByRole("dialog", { name: "Edit Prompt" });
+    const field = within(dialog).getByRole("textbox", { name: "Prompt" });
+    expect(document.activeElement).toBe(field);
+    await user.type(field, " in snow");
+    expect(nodeData("n").inputs).toMatchObject({ prompt: "a fox in snow" });
+    await user.keyboard("{Escape}");
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+  });
+
   it("the prompt area shows for an image model with a prompt port, for a video node always", () => {
     renderNodes([
       makeNode("i", "ImageNode", { model: { provider: "fal", id: "someone/no-config" } }),

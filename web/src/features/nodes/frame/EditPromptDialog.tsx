@@ -20,30 +20,30 @@ export function EditPromptDialog({ open, onOpenChange, value, onChange, focusRin
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key !== "Escape") event.stopPropagation();
   };
+  // Mounted only while open: every node on the canvas carries one.
+  if (!open) return null;
   return (
-    <ModalDialog open={open} onOpenChange={onOpenChange}>
-      {open && (
-        <ModalDialogContent className="edit-prompt-dialog nodrag nopan nowheel nokey" showCloseButton={false} onKeyDown={onKeyDown}>
-          <div className="edit-prompt-header">
-            <ModalDialogTitle className="edit-prompt-title">Edit Prompt</ModalDialogTitle>
-            <button type="button" className="edit-prompt-close" aria-label="Close" onClick={() => onOpenChange(false)}>
-              <X size={16} />
-            </button>
-          </div>
-          <div className="edit-prompt-body">
-            <textarea
-              ref={field}
-              className="edit-prompt-field"
-              rows={12}
-              value={value}
-              placeholder="Describe what you want..."
-              aria-label="Prompt"
-              style={{ "--focus-ring": focusRing } as CSSProperties}
-              onChange={(event) => onChange(event.target.value)}
-            />
-          </div>
-        </ModalDialogContent>
-      )}
+    <ModalDialog open onOpenChange={onOpenChange}>
+      <ModalDialogContent className="edit-prompt-dialog nodrag nopan nowheel nokey" showCloseButton={false} onKeyDown={onKeyDown}>
+        <div className="edit-prompt-header">
+          <ModalDialogTitle className="edit-prompt-title">Edit Prompt</ModalDialogTitle>
+          <button type="button" className="edit-prompt-close" aria-label="Close" onClick={() => onOpenChange(false)}>
+            <X size={16} />
+          </button>
+        </div>
+        <div className="edit-prompt-body">
+          <textarea
+            ref={field}
+            className="edit-prompt-field"
+            rows={12}
+            value={value}
+            placeholder="Describe what you want..."
+            aria-label="Prompt"
+            style={{ "--focus-ring": focusRing } as CSSProperties}
+            onChange={(event) => onChange(event.target.value)}
+          />
+        </div>
+      </ModalDialogContent>
     </ModalDialog>
   );
 }
