@@ -5,6 +5,7 @@ export * from "./nodeData";
 export * from "./workflowEdits";
 export * from "./edits";
 export * from "./storedGraph";
+export * from "./handlesInUse";
 export * from "./graphIndex";
 export * from "./connectionPlanning";
 export * from "./graphPlans";

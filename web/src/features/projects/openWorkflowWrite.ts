@@ -1,6 +1,6 @@
 // Writing the open workflow back into its project. The project's own name wins over the
 // workflow's, so a rename made elsewhere lasts.
-import type { Project, Workflow } from "../../core/graph";
+import { withHandlesInUse, type Project, type Workflow } from "../../core/graph";
 import type { WriteOutcome } from "../../platform";
 import { useProjectsStore } from "./projectsStore";
 import { useProjectSaveState } from "./projectSaveState";
@@ -13,7 +13,7 @@ export function projectRecord(workflow: Workflow, existing: Project | undefined,
     name: existing?.name ?? workflow.name,
     createdAt: existing?.createdAt ?? now,
     lastModified: now,
-    nodes: storedNodes(workflow.nodes),
+    nodes: storedNodes(withHandlesInUse(workflow.nodes, workflow.edges)),
     edges: workflow.edges,
     viewport: workflow.viewport,
   };
