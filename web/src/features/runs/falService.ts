@@ -5,7 +5,9 @@
 import type { FalClient } from "@fal-ai/client";
 import { createFalFetch, FAL_MODEL_API_ORIGIN, parseServiceOrigin } from "./falRouting";
 import { shellSettings } from "../../platform";
-import { readSearchPage } from "./modelSearchReply";
+import { readSearchPage, type ModelSearchPage } from "./modelSearchReply";
+
+export type { ModelSearchEntry, ModelSearchPage } from "./modelSearchReply";
 
 export type QueueStatusUpdate = { status: string; [key: string]: unknown };
 
@@ -14,27 +16,6 @@ export type RunResult = { data: unknown; requestId: string };
 export type QueueRunOptions = {
   logs?: boolean;
   onQueueUpdate?: (update: QueueStatusUpdate) => void;
-};
-
-export type ModelSearchEntry = {
-  endpoint_id: string;
-  metadata?: {
-    display_name?: string;
-    description?: string;
-    category?: string;
-    status?: string;
-    thumbnail_url?: string;
-    model_url?: string;
-    updated_at?: string;
-    tags?: string[];
-  };
-  openapi?: Record<string, unknown>;
-};
-
-export type ModelSearchPage = {
-  models: ModelSearchEntry[];
-  next_cursor?: string | null;
-  has_more?: boolean;
 };
 
 export type ValidationIssue = { loc: string[]; msg: string; type: string };

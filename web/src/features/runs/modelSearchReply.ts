@@ -2,7 +2,28 @@
 // read is dropped and the rest are shown, and a metadata member of the wrong type is left out
 // instead of reaching the views.
 import { isRecord } from "../../core/isRecord";
-import type { ModelSearchEntry, ModelSearchPage } from "./falService";
+
+/** One model of the search, as the views read it. */
+export type ModelSearchEntry = {
+  endpoint_id: string;
+  metadata?: {
+    display_name?: string;
+    description?: string;
+    category?: string;
+    status?: string;
+    thumbnail_url?: string;
+    model_url?: string;
+    updated_at?: string;
+    tags?: string[];
+  };
+  openapi?: Record<string, unknown>;
+};
+
+export type ModelSearchPage = {
+  models: ModelSearchEntry[];
+  next_cursor?: string | null;
+  has_more?: boolean;
+};
 
 type Metadata = NonNullable<ModelSearchEntry["metadata"]>;
 const TEXT_MEMBERS = ["display_name", "description", "category", "status", "thumbnail_url", "model_url", "updated_at"] as const;
