@@ -75,7 +75,8 @@ export function DropdownMenu({
     if (armed && again && triggerRef.current) again(triggerRef.current);
   }, [armed]);
 
-  if (!armed) {
+  // Opened from outside, it mounts at once.
+  if (!armed && !open) {
     const standIn = {
       onFocus: approach.onFocus,
       onPointerUp: approach.onPointerUp,

@@ -108,6 +108,11 @@ describe("menus and tooltips mounted on first approach", () => {
     await vi.waitFor(() => expect(document.activeElement).toBe(screen.getByRole("menuitem", { name: "Rename" })));
   });
 
+  it("a drop-down opened from outside shows before its trigger was approached", () => {
+    renderInRoot(<DropdownMenu label="Actions" trigger="…" open items={[{ label: "Rename", onSelect() {} }]} />);
+    expect(screen.getByRole("menuitem", { name: "Rename" })).toBeTruthy();
+  });
+
   it("a drop-down's first bare click opens it", () => {
     renderInRoot(<DropdownMenu label="Actions" trigger="…" items={[{ label: "Rename", onSelect() {} }]} />);
     act(() => screen.getByRole("button", { name: "Actions" }).click());
