@@ -93,6 +93,16 @@ describe("generation nodes in the real window", () => {
     fake.reset();
   });
 
+  test("a pointer that comes to rest on a node's button shows its tooltip", async () => {
+    await openProject(app, [node("img", "ImageNode", on("fal-ai/nano-banana-pro"))]);
+    // Over the node, which shows its buttons; then one move onto the button and no other.
+    await app.page.hover(preview("img"));
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await app.page.hover({ css: '.react-flow__node[data-id="img"] button[aria-label="Fullscreen"]' });
+    const tip = await waitFor(() => app.page.execute(`return document.querySelector('[role="tooltip"]')?.textContent ?? null`), { what: "the tooltip", timeout: 3000 });
+    assert.equal(tip, "Fullscreen");
+  });
+
   test("an Image node run from a prompt shows the picture, saves it under Outputs/<day> and records it", async () => {
     await openProject(app, [node("img", "ImageNode", on("fal-ai/nano-banana-pro"))]);
     await app.page.click(preview("img"));

@@ -1,11 +1,9 @@
 // A short text shown beside an element while the pointer rests on it or it has keyboard focus,
 // drawn in #root and moved to stay in the window. Tooltips share one provider (UiProvider in
 // the root layout), so moving from one to the next shows the next at once; outside it (a view
-// tested alone) each tooltip brings its own. The primitive mounts when the element is first
-// pointed at or focused (see approach.ts).
-import { cloneElement, createContext, useContext, useRef, type ReactElement, type ReactNode } from "react";
+// tested alone) each tooltip brings its own.
+import { createContext, useContext, type ReactElement, type ReactNode } from "react";
 import * as TooltipPrimitive from "@radix-ui/react-tooltip";
-import { both, useApproach } from "./approach";
 import { COLLISION_PADDING, portalContainer } from "./portal";
 import "./tooltip.css";
 
@@ -35,22 +33,10 @@ export interface TooltipProps {
 
 export function Tooltip({ content, children, side = "top", align = "center" }: TooltipProps) {
   const provided = useContext(ProviderMounted);
-  const trigger = useRef<HTMLButtonElement>(null);
-  const { armed, standIn } = useApproach(trigger);
   if (content === null || content === undefined || content === "") return children;
-  if (!armed) {
-    type Own = { [K in keyof typeof standIn]?: (event: never) => void };
-    const own = children.props as Own;
-    const merged = Object.fromEntries(
-      Object.entries(standIn).map(([name, ours]) => [name, both(own[name as keyof Own], ours as (event: never) => void)]),
-    );
-    return cloneElement(children, merged);
-  }
   const tooltip = (
     <TooltipPrimitive.Root>
-      <TooltipPrimitive.Trigger ref={trigger} asChild>
-        {children}
-      </TooltipPrimitive.Trigger>
+      <TooltipPrimitive.Trigger asChild>{children}</TooltipPrimitive.Trigger>
       <TooltipPrimitive.Portal container={portalContainer()}>
         <TooltipPrimitive.Content
           className="tooltip-content"

@@ -1,4 +1,4 @@
-// Menus and tooltips mount their primitive only once their element is first approached: pointed
+// Menus mount their primitive only once their element is first approached: pointed
 // at, focused or pressed. A canvas or a gallery draws hundreds of them, each a share of the first
 // frame's cost, and few are ever opened. Mounting the primitive draws the element again, so a
 // focus that arrived on the stand-in moves to the element that replaced it, and the element is

@@ -101,7 +101,7 @@ describe("DropdownMenu", () => {
   });
 });
 
-describe("menus and tooltips mounted on first approach", () => {
+describe("menus mounted on first approach", () => {
   it("a drop-down opens from a key or an assistive click that reached the trigger before anything else", async () => {
     renderInRoot(<DropdownMenu label="Actions" trigger="…" items={[{ label: "Rename", onSelect() {} }]} />);
     fireEvent.keyDown(screen.getByRole("button", { name: "Actions" }), { key: "Enter" });
@@ -117,26 +117,6 @@ describe("menus and tooltips mounted on first approach", () => {
     renderInRoot(<DropdownMenu label="Actions" trigger="…" items={[{ label: "Rename", onSelect() {} }]} />);
     act(() => screen.getByRole("button", { name: "Actions" }).click());
     expect(screen.getByRole("menu")).toBeTruthy();
-  });
-
-  it("a tooltip's element keeps its first click: the tooltip mounts after the press, then names the focused element", async () => {
-    const clicked = vi.fn();
-    renderInRoot(
-      <Tooltip content="Copy voice ID">
-        <button onClick={clicked}>copy</button>
-      </Tooltip>,
-    );
-    const button = screen.getByRole("button", { name: "copy" });
-    // A press that focuses the element, with time passing before its click.
-    fireEvent.pointerEnter(button);
-    fireEvent.pointerDown(button);
-    act(() => button.focus());
-    await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
-    fireEvent.pointerUp(button);
-    fireEvent.click(button);
-    expect(clicked).toHaveBeenCalledOnce();
-    expect((await screen.findByRole("tooltip")).textContent).toBe("Copy voice ID");
-    expect(document.activeElement).toBe(screen.getByRole("button", { name: "copy" }));
   });
 
   it("a context menu leaves its element in place, focused, and opens again at each right click", async () => {
