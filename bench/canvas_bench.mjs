@@ -155,7 +155,8 @@ async function saves(page, count) {
   await session.execute(`performance.clearMeasures("tessaloom:project-save")`);
   for (let i = 0; i < count; i++) {
     // A point of the pane between the first two nodes of the grid.
-    await page.wheel({ x: 470, y: 300 }, { deltaY: 10 });
+    // Back and forth, so that runs after runs leave the view where it was.
+    await page.wheel({ x: 470, y: 300 }, { deltaY: i % 2 ? -10 : 10 });
     await new Promise((r) => setTimeout(r, 1500));
   }
   return session.execute(`return performance.getEntriesByName("tessaloom:project-save").map((e) => e.duration)`);
