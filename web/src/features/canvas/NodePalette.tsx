@@ -81,10 +81,7 @@ export const NodePalette = memo(function NodePalette({ isOpen, onOpenChange, onA
       key={entry.id}
       type="button"
       className={`palette-entry tint-${entry.colour}`}
-      onClick={() => {
-        onImportFromFal();
-        onOpenChange(false);
-      }}
+      onClick={onImportFromFal}
     >
       <span className="palette-icon">
         <ImportIcon size={16} aria-hidden="true" />

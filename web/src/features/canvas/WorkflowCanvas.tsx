@@ -320,6 +320,9 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
   const renameOpen = useCallback((name: string) => useProjectsStore.getState().renameProject(workflowId, name), [workflowId]);
   const addFromPalette = useCallback((kind: NodeKind) => addAtCentre("addFromPalette", kind), [addAtCentre]);
   const openBrowser = useCallback(() => setBrowserOpen(true), []);
+  // The palette closes as the browser is first drawn, in that frame: each is a repaint of the
+  // whole window, and the browser's answer would otherwise wait behind the palette's.
+  const closePalette = useCallback(() => setPaletteOpen(false), []);
 
   return (
     <main className={`canvas-page${panMode ? " pan-mode" : ""}`}>
@@ -373,6 +376,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
             browserOpen={browserOpen}
             onBrowserOpenChange={setBrowserOpen}
             onModelChosen={onModelChosen}
+            onBrowserShown={closePalette}
           />
           {pending && <AddNodeMenu position={pending.position} onSelect={onMenuChoice} onClose={() => setPending(null)} />}
         </>

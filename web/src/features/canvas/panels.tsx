@@ -10,14 +10,15 @@ export interface CanvasPanelsProps {
   browserOpen: boolean;
   onBrowserOpenChange(open: boolean): void;
   onModelChosen(ref: ModelRef): void;
+  onBrowserShown(): void;
 }
 
-export const CanvasPanels = memo(function CanvasPanels({ browserOpen, onBrowserOpenChange, onModelChosen }: CanvasPanelsProps) {
+export const CanvasPanels = memo(function CanvasPanels({ browserOpen, onBrowserOpenChange, onModelChosen, onBrowserShown }: CanvasPanelsProps) {
   return (
     <>
       <ParameterPanel />
       <CanvasGallery />
-      <ModelBrowser open={browserOpen} onOpenChange={onBrowserOpenChange} onSelect={onModelChosen} />
+      <ModelBrowser open={browserOpen} onOpenChange={onBrowserOpenChange} onSelect={onModelChosen} onShown={onBrowserShown} />
     </>
   );
 });

@@ -80,15 +80,19 @@ describe("the model browser", () => {
 
   it("asks at the press; the dialog appears with an answer of the first 100 ms, else then with its spinner", async () => {
     autoAnswer = false;
-    const { unmount } = render(<ModelBrowser open onOpenChange={vi.fn()} onSelect={vi.fn()} kind="image" />);
+    // Told as it is first drawn (the canvas closes its palette in that frame).
+    const onShown = vi.fn();
+    const { unmount } = render(<ModelBrowser open onOpenChange={vi.fn()} onSelect={vi.fn()} kind="image" onShown={onShown} />);
     await act(async () => {});
     expect(sent).toHaveLength(2);
     // Several frames pass without a spinner drawn: an answer a frame late costs no second paint.
     await act(async () => vi.advanceTimersByTimeAsync(80));
     expect(screen.queryByRole("dialog")).toBeNull();
+    expect(onShown).not.toHaveBeenCalled();
     sent.forEach((s) => s.answer({ models: [{ endpoint_id: `${s.url.searchParams.get("category")}/model` }] }));
     await act(async () => {});
     expect(screen.getByRole("dialog")).toBeTruthy();
+    expect(onShown).toHaveBeenCalledOnce();
     expect(cards()).toEqual(["text-to-image/model", "image-to-image/model"]);
     unmount();
 

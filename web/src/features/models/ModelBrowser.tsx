@@ -1,6 +1,6 @@
 // The dialog in which the user searches the service's model list and picks an endpoint for a
 // node. Choosing a model imports its schema first, so the node gets its ports at once.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Box, Loader2, Search } from "lucide-react";
 import { LightModalDialog, useShownWithAnswer } from "../../ui";
 import { resolveModelConfig, type ModelRef } from "../../core/models";
@@ -22,9 +22,11 @@ export interface ModelBrowserProps {
   onOpenChange(open: boolean): void;
   onSelect(ref: ModelRef): void;
   kind?: ModelBrowserKind;
+  /** Called as the dialog is first drawn open, before that frame is painted. */
+  onShown?(): void;
 }
 
-export function ModelBrowser({ open, onOpenChange, onSelect, kind }: ModelBrowserProps) {
+export function ModelBrowser({ open, onOpenChange, onSelect, kind, onShown }: ModelBrowserProps) {
   const falApiKey = useSettingsStore((s) => s.falApiKey);
   const info = kind ? BrowserKinds[kind] : NO_KIND_INFO;
   const [query, setQuery] = useState("");
@@ -50,6 +52,11 @@ export function ModelBrowser({ open, onOpenChange, onSelect, kind }: ModelBrowse
   // The answer's own frame is a paint of the whole window; a spinner drawn before it, when the
   // answer comes a frame late, costs a second one. Within 100 ms the press still feels answered.
   const shown = useShownWithAnswer(open, !call || search.searched || search.error !== null, SPINNER_AFTER_MS);
+  const onShownRef = useRef(onShown);
+  onShownRef.current = onShown;
+  useLayoutEffect(() => {
+    if (shown) onShownRef.current?.();
+  }, [shown]);
 
   const choose = useCallback(
     async (entry: ModelSearchEntry) => {
