@@ -25,18 +25,13 @@ export function useApproach(element: RefObject<HTMLElement | null>): Approach {
   const [armed, setArmed] = useState(false);
   const moveFocus = useRef(false);
   const pressing = useRef(false);
-  const pointed = useRef(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
   useLayoutEffect(() => {
     const el = element.current;
     if (!armed || !el) return;
     if (moveFocus.current) el.focus({ preventScroll: true });
-    // The primitive follows the pointer's moves; the pointer resting on the element is one.
-    if (pointed.current && el.matches(":hover") && typeof PointerEvent === "function") {
-      el.dispatchEvent(new PointerEvent("pointermove", { bubbles: true, pointerType: "mouse" }));
-    }
-    moveFocus.current = pointed.current = false;
+    moveFocus.current = false;
   }, [armed, element]);
 
   const arm = (focused: boolean) => {
@@ -59,9 +54,8 @@ export function useApproach(element: RefObject<HTMLElement | null>): Approach {
     arm,
     standIn: {
       onPointerEnter(event) {
-        // Touch shows no tooltip and opens menus on its own press.
+        // Touch opens menus on its own press.
         if (event.pointerType === "touch") return;
-        pointed.current = true;
         armSoon(event.currentTarget);
       },
       onFocus: (event) => armSoon(event.currentTarget),
