@@ -375,6 +375,12 @@ describe("a large workflow", () => {
       const onScreen = await page.execute(`return document.querySelectorAll(".react-flow__node").length`);
       assert.ok(onScreen > 0 && onScreen < 20, `nodes drawn at once: ${onScreen}`);
       assertAttached(await waitFor(() => edgeEndAndHandle(page, "N-1"), { what: "edge into N-1" }), "N-1");
+      // Its measure is written back once drawn: the next save holds its true places.
+      await page.wheel({ x: 300, y: 400 }, { deltaY: -10 });
+      await waitFor(async () => {
+        const p = (await stored(page)).state.projects[0];
+        return p.nodes[1].handles.find((h) => h.id === "port:prompt")?.y === prompt.y;
+      }, { what: "N-1's measured places saved" });
 
       // Fit View brings every node into view; each is then drawn and measured.
       await page.click({ role: "button", name: "Fit View" });

@@ -92,13 +92,16 @@ export function migrateEdges(edges: readonly WorkflowEdge[], nodes: readonly Wor
     const edge: WorkflowEdge = { ...original };
     const target = byId.get(edge.target)?.data;
     const model = modelOf(target);
-    const ports = model ? (resolveModelConfig(model)?.ports ?? []) : [];
+    // The model's ports only where a handle is to be moved: most edges need none, and looking
+    // them up for each edge of a large workflow slowed its opening.
+    const ports = () => (model ? (resolveModelConfig(model)?.ports ?? []) : []);
 
-    if ((!edge.targetHandle || edge.targetHandle === "refs") && model && ports.length > 0) {
-      edge.targetHandle = `port:${ports[0]!.key}`;
+    if ((!edge.targetHandle || edge.targetHandle === "refs") && model) {
+      const first = ports()[0];
+      if (first) edge.targetHandle = `port:${first.key}`;
     }
     if (edge.targetHandle === "port:image_url" && target?.kind === "ImageNode" && model) {
-      const imagePort = ports.find((p) => p.type === "image");
+      const imagePort = ports().find((p) => p.type === "image");
       if (imagePort && imagePort.key !== "image_url") edge.targetHandle = `port:${imagePort.key}`;
     }
     if (!edge.data?.portType && edge.targetHandle && target) {

@@ -39,6 +39,23 @@ function keepSoundMeasure(node: WorkflowNode, raw: Record<string, unknown>): voi
   if (handles !== undefined && !(Array.isArray(handles) && handles.every(isSavedHandle))) delete node.handles;
 }
 
+// The members every node of a kind starts with, read once per kind.
+const membersOfKind = new Map<NodeKind, string[]>();
+function kindMembers(kind: NodeKind): string[] {
+  let members = membersOfKind.get(kind);
+  if (!members) membersOfKind.set(kind, (members = Object.keys(initialNodeData(kind))));
+  return members;
+}
+
+/**
+ * A node's data with its kind's defaults for what it lacks. Data that lacks nothing is kept as
+ * it is: most stored nodes do, and copying each of a large workflow's nodes slowed its opening.
+ */
+function dataOfKind(kind: NodeKind, stored: Record<string, unknown>): WorkflowNode["data"] {
+  if (stored.kind === kind && kindMembers(kind).every((key) => Object.hasOwn(stored, key))) return stored as WorkflowNode["data"];
+  return { ...initialNodeData(kind), ...stored, kind } as WorkflowNode["data"];
+}
+
 /**
  * The graph of a stored project, made safe to draw: every node has a unique id, a position and
  * data of its kind; edges join existing nodes and have unique ids. A node of an unknown kind is
@@ -56,7 +73,7 @@ export function repairStoredGraph(nodesValue: unknown, edgesValue: unknown, now:
     const position = isRecord(raw.position) ? raw.position : {};
     node.position = { x: finite(position.x) ? position.x : 0, y: finite(position.y) ? position.y : 0 };
     // An unknown kind keeps its data (the canvas draws it as unsupported) and is saved back as it was.
-    node.data = (kind ? { ...initialNodeData(kind), ...stored, kind } : stored) as WorkflowNode["data"];
+    node.data = kind ? dataOfKind(kind, stored) : (stored as WorkflowNode["data"]);
     if (kind) node.type = kind;
     keepSoundMeasure(node, raw);
     if (typeof raw.id !== "string" || !raw.id || nodeIds.has(raw.id)) {

@@ -1,9 +1,9 @@
-import type { InternalNode } from "@xyflow/react";
+import type { InternalNode, NodeChange } from "@xyflow/react";
 import { Position } from "@xyflow/react";
 import { describe, expect, it } from "vitest";
 import type { WorkflowNode } from "../../core/graph";
 import { makeNode } from "../../test/builders";
-import { handlesFromBounds, hasStoredMeasure, nodeForCanvas, withMeasuredHandles } from "./storedMeasure";
+import { handlesFromBounds, hasStoredMeasure, nodeForCanvas, restatesSavedSizes, withMeasuredHandles } from "./storedMeasure";
 
 const bounds: InternalNode["internals"]["handleBounds"] = {
   source: [{ id: null, nodeId: "a", type: "source", position: Position.Right, x: 300.04, y: 200, width: 14, height: 14 }],
@@ -50,5 +50,20 @@ describe("a node's saved measure", () => {
     const drawn = nodeForCanvas(node, false);
     expect(drawn.handles).toBeUndefined();
     expect(drawn.initialWidth).toBeUndefined();
+  });
+
+  const savedNode: WorkflowNode = { ...makeNode("a", "ImageNode"), measured: { width: 300, height: 420 }, handles: saved };
+  const size = (id: string, width: number, height = 420): NodeChange<WorkflowNode> => ({ id, type: "dimensions", dimensions: { width, height } });
+  it.each([
+    ["the saved size", [size("a", 300)], true],
+    ["another size", [size("a", 301)], false],
+    ["a size and a selection", [size("a", 300), { id: "a", type: "select", selected: true }], false],
+    ["a resize", [{ ...size("a", 300), resizing: true }], false],
+    ["a size set as attributes", [{ ...size("a", 300), setAttributes: true }], false],
+    ["a node without a saved measure", [size("b", 300)], false],
+    ["a node not in the graph", [size("c", 300)], false],
+    ["nothing", [], false],
+  ] as [string, NodeChange<WorkflowNode>[], boolean][])("takes %s as restating the saved measure: %s", (_case, changes, restates) => {
+    expect(restatesSavedSizes(changes, [savedNode, { ...makeNode("b", "ImageNode"), measured: { width: 300, height: 420 } }])).toBe(restates);
   });
 });

@@ -39,6 +39,26 @@ export function withMeasuredHandles(
   });
 }
 
+/**
+ * Whether these changes only report, for nodes drawn from their saved measure, the size they
+ * were saved with: the canvas already draws them right, and writing the measure back can wait.
+ */
+export function restatesSavedSizes(changes: readonly NodeChange<WorkflowNode>[], nodes: readonly WorkflowNode[]): boolean {
+  const sizes = new Map<string, { width: number; height: number }>();
+  for (const c of changes) {
+    if (c.type !== "dimensions" || !c.dimensions || c.setAttributes || c.resizing !== undefined) return false;
+    sizes.set(c.id, c.dimensions);
+  }
+  let found = 0;
+  for (const node of nodes) {
+    const size = sizes.get(node.id);
+    if (!size) continue;
+    if (!hasStoredMeasure(node) || node.measured?.width !== size.width || node.measured?.height !== size.height) return false;
+    found++;
+  }
+  return found > 0 && found === sizes.size;
+}
+
 /** Whether the node holds a size and handle places the canvas can draw it from. */
 export function hasStoredMeasure(node: WorkflowNode): boolean {
   const { width, height } = node.measured ?? {};
