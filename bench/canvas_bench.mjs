@@ -19,6 +19,9 @@ import { waitFor } from "../tests/e2e/lib/webdriver.mjs";
 import { benchGraph } from "./canvas/graph.mjs";
 
 const runs = Number(process.env.CANVAS_RUNS ?? 3);
+// An opening varies by tens of milliseconds from one to the next: the figure takes this many
+// more of each, alternating, besides one of each per run.
+const extraOpens = Number(process.env.CANVAS_OPENS ?? 6);
 const web = join(repo, "web");
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const percentile = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))];
@@ -213,6 +216,10 @@ async function main() {
       await s.execute(`${reference}; CanvasReference.mount(arguments[0]); return true;`, { ...graph, nodes: graph.nodes.map(({ id, position }) => ({ id, position })) });
       frames.reference.push(...(await dragNode(s, graph.nodes[0].id)));
     }
+    for (let i = 0; i < extraOpens; i++) {
+      open.empty.push(await openFromDashboard(app.page, "Bench empty", false));
+      open.big.push(await openFromDashboard(app.page, "Bench 500", true));
+    }
     const row = (label, a, b) => console.log(`${label}: ${ms(a)} vs ${ms(b)} (${ratio(a, b)})`);
     console.log(`canvas drag, ${graph.nodes.length} nodes and ${graph.edges.length} edges, ${frames.canvas.length} and ${frames.reference.length} frames (canvas vs bare library; goal at most 1.5x):`);
     row("  frame time median", median(frames.canvas), median(frames.reference));
@@ -223,7 +230,7 @@ async function main() {
     row("  first drag frame p95", percentile(cold.drag, 0.95), percentile(frames.reference, 0.95));
     row("  first drag vs warmed drag, p95", percentile(cold.drag, 0.95), percentile(frames.canvas, 0.95));
     console.log("open from the dashboard to the first painted canvas (500 nodes vs empty project; goal at most 1.2x):");
-    row("  median", median(open.big), median(open.empty));
+    row(`  median of ${open.big.length} and ${open.empty.length} opens`, median(open.big), median(open.empty));
     row("  first open, before the app saved the nodes' sizes", firstOpen, median(open.empty));
     console.log("one debounced save, serialising and writing the project list (500 nodes vs empty; goal under 10 ms):");
     row("  median", median(save.big), median(save.empty));
