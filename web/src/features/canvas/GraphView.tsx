@@ -133,8 +133,11 @@ function useSavedSizesLater(apply: (changes: NodeChange<WorkflowNode>[]) => void
     held.current = [];
     if (changes.length > 0) apply(changes);
   }, [apply]);
+  // A measure held when the view goes (another workflow opened) is dropped: its node ids may
+  // name nodes of the next one.
   useEffect(
     () => () => {
+      held.current = [];
       cancelAnimationFrame(timers.current.frame ?? 0);
       clearTimeout(timers.current.timer);
     },

@@ -2,12 +2,12 @@
 // besides changing the graph: take an undo entry first or not, and make a saved project unsaved.
 // The node-graph canvas is replaced by a stand-in that hands the page's handlers to the test.
 import { act, fireEvent, screen } from "@testing-library/react";
-import type { ReactFlowProps } from "@xyflow/react";
+import { Position, type ReactFlowProps } from "@xyflow/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { initialNodeData, type WorkflowEdge, type WorkflowNode } from "../../core/graph";
 import type { ModelRef } from "../../core/models";
-import { useWorkflowStore } from "../projects";
+import { useProjectsStore, useWorkflowStore } from "../projects";
 import { key, open, project } from "./canvasTestPage";
 
 type Handlers = ReactFlowProps<WorkflowNode, WorkflowEdge>;
@@ -168,5 +168,46 @@ describe("every canvas edit takes its undo entry and marks the project as the pa
     const restored = undone.nodes !== after.nodes || undone.edges !== after.edges;
     expect(restored).toBe(expected.snapshot);
     if (expected.snapshot) expect({ nodes: undone.nodes, edges: undone.edges }).toEqual({ nodes: before.nodes, edges: before.edges });
+  });
+});
+
+describe("a node the canvas first draws from its saved measure", () => {
+  const handles = [{ id: "port:prompt", type: "target" as const, position: Position.Left, x: -30, y: 34, width: 12, height: 12 }];
+  const drawnFromSaved: WorkflowNode = { ...videoNode, measured: { width: 280, height: 300 }, handles };
+  const foundAsSaved = () => canvas.onNodesChange!([{ type: "dimensions", id: "VideoNode-2", dimensions: { width: 280, height: 300 } }]);
+  const video = () => useWorkflowStore.getState().nodes.find((n) => n.id === "VideoNode-2")!;
+  const opened = async (...projects: Parameters<typeof open>[0]) => {
+    open(projects);
+    await act(async () => void vi.advanceTimersByTime(10));
+  };
+
+  it("has a measure that restates its saved size written after the frame, and any other at once", async () => {
+    await opened(project("p1", "One", [imageNode, drawnFromSaved], { edges: [wire] }));
+    const loaded = video();
+    call(foundAsSaved);
+    expect(video()).toBe(loaded);
+    await act(async () => void vi.advanceTimersByTime(50));
+    expect(video()).not.toBe(loaded);
+
+    call(() => canvas.onNodesChange!([{ type: "dimensions", id: "VideoNode-2", dimensions: { width: 280, height: 320 } }]));
+    expect(video().measured).toEqual({ width: 280, height: 320 });
+  });
+
+  it("has that measure written before a change that comes first", async () => {
+    await opened(project("p1", "One", [imageNode, drawnFromSaved], { edges: [wire] }));
+    const loaded = video();
+    call(foundAsSaved);
+    call(() => canvas.onNodesChange!([{ type: "select", id: "ImageNode-1", selected: false }]));
+    expect(video()).not.toBe(loaded);
+  });
+
+  it("drops that measure when another workflow opens first, whose nodes may share its ids", async () => {
+    const unmeasured = { ...videoNode };
+    await opened(project("p1", "One", [imageNode, drawnFromSaved], { edges: [wire] }), project("p2", "Copy", [unmeasured]));
+    call(foundAsSaved);
+    call(() => useProjectsStore.getState().setActiveProjectId("p2"));
+    await act(async () => void vi.advanceTimersByTime(50));
+    expect(useWorkflowStore.getState().id).toBe("p2");
+    expect(video().measured).toBeUndefined();
   });
 });
