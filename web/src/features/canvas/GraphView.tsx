@@ -13,13 +13,13 @@ import {
   type Viewport as FlowViewport,
 } from "@xyflow/react";
 import "@xyflow/react/dist/style.css";
-import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { memo, useEffect, useMemo, useState } from "react";
 import { MAX_ZOOM, MIN_ZOOM, type WorkflowEdge, type WorkflowNode } from "../../core/graph";
 import { useWorkflowStore } from "../projects";
 import { CanvasMinimap } from "./CanvasMinimap";
 import { OutputEdge } from "./OutputEdge";
 import { STAGE_BATCH, STAGE_THRESHOLD, stagingOrder } from "./stagedMount";
-import { nodeForCanvas, restatesSavedSizes } from "./storedMeasure";
+import { useCanvasNodes } from "./useCanvasNodes";
 
 const edgeTypes = { output: OutputEdge };
 const defaultEdgeOptions = { type: "output" };
@@ -81,83 +81,6 @@ function useStagedGraph(
     const ids = new Set(shownNodes.map((n) => n.id));
     return { shownNodes, shownEdges: edges.filter((e) => ids.has(e.source) && ids.has(e.target)) };
   }, [nodes, edges, stage]);
-}
-
-/**
- * The nodes as the canvas is handed them (see storedMeasure.ts), the same object for the same
- * stored node so the canvas skips the unchanged ones. A node counts as measured in this view once
- * the canvas reports its size.
- */
-function useCanvasNodes(nodes: WorkflowNode[], onNodesChange: GraphViewProps["onNodesChange"]) {
-  const [measuredHere] = useState(() => new Set<string>());
-  const [cache] = useState(() => new WeakMap<WorkflowNode, { here: boolean; node: WorkflowNode }>());
-  const canvasNodes = useMemo(
-    () =>
-      nodes.map((node) => {
-        const here = measuredHere.has(node.id);
-        const cached = cache.get(node);
-        if (cached && cached.here === here) return cached.node;
-        const drawn = nodeForCanvas(node, here);
-        cache.set(node, { here, node: drawn });
-        return drawn;
-      }),
-    [nodes, measuredHere, cache],
-  );
-  const onChange = useSavedSizesLater(
-    useCallback(
-      (changes: NodeChange<WorkflowNode>[]) => {
-        for (const c of changes) if (c.type === "dimensions" && c.dimensions) measuredHere.add(c.id);
-        onNodesChange(changes);
-      },
-      [measuredHere, onNodesChange],
-    ),
-    measuredHere,
-  );
-  // Handed without handle places and not yet measured here: the canvas draws it to measure it.
-  const mustMeasure = useCallback((node: WorkflowNode) => !measuredHere.has(node.id) && node.handles === undefined, [measuredHere]);
-  return { canvasNodes, onNodesChange: onChange, mustMeasure };
-}
-
-/**
- * The canvas measures each node it first draws, and a node drawn from its saved measure is
- * usually found as saved. Written back at once, that measure (new node objects, the canvas drawn
- * again) held up the first frame of an opening workflow; it is written after that frame instead,
- * and before any other change, which keeps the order of changes. Meanwhile the node counts as
- * measured here, so a change of it hands the canvas its measure rather than the saved places.
- */
-function useSavedSizesLater(apply: (changes: NodeChange<WorkflowNode>[]) => void, measuredHere: Set<string>) {
-  const held = useRef<NodeChange<WorkflowNode>[]>([]);
-  const timers = useRef<{ frame?: number; timer?: ReturnType<typeof setTimeout> }>({});
-  const flush = useCallback(() => {
-    const changes = held.current;
-    held.current = [];
-    if (changes.length > 0) apply(changes);
-  }, [apply]);
-  // A measure held when the view goes (another workflow opened) is dropped: its node ids may
-  // name nodes of the next one.
-  useEffect(
-    () => () => {
-      held.current = [];
-      cancelAnimationFrame(timers.current.frame ?? 0);
-      clearTimeout(timers.current.timer);
-    },
-    [],
-  );
-  return useCallback(
-    (changes: NodeChange<WorkflowNode>[]) => {
-      if (restatesSavedSizes(changes, useWorkflowStore.getState().nodes)) {
-        for (const c of changes) if (c.type === "dimensions") measuredHere.add(c.id);
-        if (held.current.length === 0) {
-          timers.current.frame = requestAnimationFrame(() => (timers.current.timer = setTimeout(flush)));
-        }
-        held.current.push(...changes);
-        return;
-      }
-      flush();
-      apply(changes);
-    },
-    [apply, flush, measuredHere],
-  );
 }
 
 interface FlowGraph {
