@@ -26,15 +26,13 @@ export function useCanvasNodes(nodes: WorkflowNode[], onNodesChange: (changes: N
       }),
     [nodes, measuredHere, cache],
   );
-  const onChange = useSavedSizesLater(
-    useCallback(
-      (changes: NodeChange<WorkflowNode>[]) => {
-        for (const c of changes) if (c.type === "dimensions" && c.dimensions) measuredHere.add(c.id);
-        onNodesChange(changes);
-      },
-      [measuredHere, onNodesChange],
-    ),
-    measuredHere,
+  const applySoon = useSavedSizesLater(onNodesChange);
+  const onChange = useCallback(
+    (changes: NodeChange<WorkflowNode>[]) => {
+      for (const c of changes) if (c.type === "dimensions" && c.dimensions) measuredHere.add(c.id);
+      applySoon(changes);
+    },
+    [measuredHere, applySoon],
   );
   // Handed without handle places and not yet measured here: the canvas draws it to measure it.
   const mustMeasure = useCallback((node: WorkflowNode) => !measuredHere.has(node.id) && node.handles === undefined, [measuredHere]);
@@ -45,10 +43,10 @@ export function useCanvasNodes(nodes: WorkflowNode[], onNodesChange: (changes: N
  * The canvas measures each node it first draws, and a node drawn from its saved measure is
  * usually found as saved. Written back at once, that measure (new node objects, the canvas drawn
  * again) held up the first frame of an opening workflow; it is written after that frame instead,
- * and before any other change, which keeps the order of changes. Meanwhile the node counts as
- * measured here, so a change of it hands the canvas its measure rather than the saved places.
+ * and before any other change, which keeps the order of changes. The node counts as measured here
+ * meanwhile, so a change of it hands the canvas its measure rather than the saved places.
  */
-function useSavedSizesLater(apply: (changes: NodeChange<WorkflowNode>[]) => void, measuredHere: Set<string>) {
+function useSavedSizesLater(apply: (changes: NodeChange<WorkflowNode>[]) => void) {
   const held = useRef<NodeChange<WorkflowNode>[]>([]);
   const timers = useRef<{ frame?: number; timer?: ReturnType<typeof setTimeout> }>({});
   const flush = useCallback(() => {
@@ -69,7 +67,6 @@ function useSavedSizesLater(apply: (changes: NodeChange<WorkflowNode>[]) => void
   return useCallback(
     (changes: NodeChange<WorkflowNode>[]) => {
       if (restatesSavedSizes(changes, useWorkflowStore.getState().nodes)) {
-        for (const c of changes) if (c.type === "dimensions") measuredHere.add(c.id);
         if (held.current.length === 0) {
           timers.current.frame = requestAnimationFrame(() => (timers.current.timer = setTimeout(flush)));
         }
@@ -79,6 +76,6 @@ function useSavedSizesLater(apply: (changes: NodeChange<WorkflowNode>[]) => void
       flush();
       apply(changes);
     },
-    [apply, flush, measuredHere],
+    [apply, flush],
   );
 }
