@@ -13,13 +13,13 @@ import {
   type Viewport as FlowViewport,
 } from "@xyflow/react";
 import "@xyflow/react/dist/style.css";
-import { memo, useEffect, useMemo, useState } from "react";
+import { memo, useEffect, useState } from "react";
 import { MAX_ZOOM, MIN_ZOOM, type WorkflowEdge, type WorkflowNode } from "../../core/graph";
 import { useWorkflowStore } from "../projects";
 import { CanvasMinimap } from "./CanvasMinimap";
 import { OutputEdge } from "./OutputEdge";
-import { STAGE_BATCH, STAGE_THRESHOLD, stagingOrder } from "./stagedMount";
 import { useCanvasNodes } from "./useCanvasNodes";
+import { useStagedGraph } from "./useStagedGraph";
 
 const edgeTypes = { output: OutputEdge };
 const defaultEdgeOptions = { type: "output" };
@@ -40,47 +40,6 @@ export interface GraphViewProps {
   onSelectionDragStop(): void;
   defaultViewport: FlowViewport;
   panMode: boolean;
-}
-
-/**
- * Nodes the canvas must draw to measure (no saved size and handle places, not measured in this
- * view) reach it in batches when there are many (see stagedMount.ts); the others at once.
- */
-function useStagedGraph(
-  nodes: WorkflowNode[],
-  edges: WorkflowEdge[],
-  viewport: FlowViewport,
-  mustMeasure: (node: WorkflowNode) => boolean,
-) {
-  const [stage, setStage] = useState<{ order: string[]; count: number } | null>(() => {
-    const pending = nodes.filter(mustMeasure);
-    if (pending.length <= STAGE_THRESHOLD) return null;
-    const { order, visible } = stagingOrder(pending, viewport, { width: window.innerWidth, height: window.innerHeight });
-    return { order, count: Math.max(visible, 1) };
-  });
-  useEffect(() => {
-    if (!stage) return;
-    // After the batch is painted, the next one.
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() =>
-        setStage((s) => (!s || s.count + STAGE_BATCH >= s.order.length ? null : { ...s, count: s.count + STAGE_BATCH })),
-      );
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
-  }, [stage]);
-  return useMemo(() => {
-    if (!stage) return { shownNodes: nodes, shownEdges: edges };
-    const shown = new Set(stage.order.slice(0, stage.count));
-    // Nodes not waiting for a batch (drawn from their saved measure, or added meanwhile) are shown at once.
-    const waiting = new Set(stage.order);
-    const shownNodes = nodes.filter((n) => shown.has(n.id) || !waiting.has(n.id));
-    const ids = new Set(shownNodes.map((n) => n.id));
-    return { shownNodes, shownEdges: edges.filter((e) => ids.has(e.source) && ids.has(e.target)) };
-  }, [nodes, edges, stage]);
 }
 
 interface FlowGraph {
