@@ -16,48 +16,55 @@ export interface Stage {
   count: number;
 }
 
-/** Node ids nearest the centre of the view first, and how many of them the view shows. */
-export function stagingOrder(
-  nodes: readonly WorkflowNode[],
-  viewport: Viewport,
-  screen: { width: number; height: number },
-): { order: string[]; visible: number } {
-  const left = -viewport.x / viewport.zoom;
-  const top = -viewport.y / viewport.zoom;
-  const right = left + screen.width / viewport.zoom;
-  const bottom = top + screen.height / viewport.zoom;
-  const centre = { x: (left + right) / 2, y: (top + bottom) / 2 };
-  const ranked = nodes.map((n) => {
-    const x = n.position.x;
-    const y = n.position.y;
-    const width = n.measured?.width ?? n.initialWidth ?? GUESS.width;
-    const height = n.measured?.height ?? n.initialHeight ?? GUESS.height;
-    const inside = x < right && x + width > left && y < bottom && y + height > top;
-    return { id: n.id, inside, distance: Math.hypot(x + width / 2 - centre.x, y + height / 2 - centre.y) };
-  });
-  ranked.sort((a, b) => Number(b.inside) - Number(a.inside) || a.distance - b.distance);
-  return { order: ranked.map((r) => r.id), visible: ranked.filter((r) => r.inside).length };
+interface Box {
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
 }
 
-/** The first frame's stage of a workflow opening, or null when it is small enough to hand at once. */
+function boxOf(node: WorkflowNode): Box {
+  const { x, y } = node.position;
+  const width = node.measured?.width ?? node.initialWidth ?? GUESS.width;
+  const height = node.measured?.height ?? node.initialHeight ?? GUESS.height;
+  return { left: x, top: y, right: x + width, bottom: y + height };
+}
+
+const centreDistance = (a: Box, b: Box) =>
+  Math.hypot((a.left + a.right - b.left - b.right) / 2, (a.top + a.bottom - b.top - b.bottom) / 2);
+
+/**
+ * The first frame's stage of a workflow opening, or null when it is small enough to hand at once.
+ * Only the nodes the canvas must draw to measure wait in order, nearest the view first.
+ */
 export function firstStage(
   nodes: readonly WorkflowNode[],
   edges: readonly WorkflowEdge[],
   viewport: Viewport,
   screen: { width: number; height: number },
+  mustMeasure: (node: WorkflowNode) => boolean,
 ): Stage | null {
   if (nodes.length <= STAGE_THRESHOLD) return null;
-  const { order, visible } = stagingOrder(nodes, viewport, screen);
-  const inView = new Set(order.slice(0, Math.max(visible, 1)));
-  const reached = new Set<string>();
-  for (const { source, target } of edges) {
-    if (inView.has(source) && !inView.has(target)) reached.add(target);
-    if (inView.has(target) && !inView.has(source)) reached.add(source);
+  const left = -viewport.x / viewport.zoom;
+  const top = -viewport.y / viewport.zoom;
+  const view = { left, top, right: left + screen.width / viewport.zoom, bottom: top + screen.height / viewport.zoom };
+  const shown = new Set<string>();
+  for (const node of nodes) {
+    const box = boxOf(node);
+    if (box.left < view.right && box.right > view.left && box.top < view.bottom && box.bottom > view.top) shown.add(node.id);
   }
-  const first = [...inView, ...order.filter((id) => reached.has(id))];
-  if (first.length >= order.length) return null;
-  const shown = new Set(first);
-  return { order: [...first, ...order.filter((id) => !shown.has(id))], count: first.length };
+  const reached = edges.flatMap(({ source, target }) =>
+    shown.has(source) === shown.has(target) ? [] : [shown.has(source) ? target : source],
+  );
+  for (const id of reached) shown.add(id);
+  const rest = nodes.filter((n) => !shown.has(n.id));
+  if (rest.length === 0) return null;
+  const measuring = rest
+    .filter(mustMeasure)
+    .map((node) => ({ id: node.id, distance: centreDistance(boxOf(node), view) }))
+    .sort((a, b) => a.distance - b.distance);
+  const placed = rest.filter((n) => !mustMeasure(n));
+  return { order: [...shown, ...measuring.map((m) => m.id), ...placed.map((n) => n.id)], count: shown.size };
 }
 
 /**

@@ -10,7 +10,7 @@ export function useStagedGraph(
   mustMeasure: (node: WorkflowNode) => boolean,
 ) {
   const [stage, setStage] = useState(() =>
-    firstStage(nodes, edges, viewport, { width: window.innerWidth, height: window.innerHeight }),
+    firstStage(nodes, edges, viewport, { width: window.innerWidth, height: window.innerHeight }, mustMeasure),
   );
   const latest = useRef(nodes);
   useEffect(() => {
