@@ -10,7 +10,7 @@ export const STAGE_BATCH = 40;
 /** A node's size before the canvas has measured it: about a generation node. */
 const GUESS = { width: 300, height: 420 };
 
-/** The nodes held back from the canvas, nearest the view first, and how many of them it has. */
+/** The order in which nodes reach the canvas, and how many of them it has. */
 export interface Stage {
   order: string[];
   count: number;
@@ -29,6 +29,8 @@ function boxOf(node: WorkflowNode): Box {
   const height = node.measured?.height ?? node.initialHeight ?? GUESS.height;
   return { left: x, top: y, right: x + width, bottom: y + height };
 }
+
+const overlaps = (a: Box, b: Box) => a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
 
 const centreDistance = (a: Box, b: Box) =>
   Math.hypot((a.left + a.right - b.left - b.right) / 2, (a.top + a.bottom - b.top - b.bottom) / 2);
@@ -49,22 +51,21 @@ export function firstStage(
   const top = -viewport.y / viewport.zoom;
   const view = { left, top, right: left + screen.width / viewport.zoom, bottom: top + screen.height / viewport.zoom };
   const shown = new Set<string>();
-  for (const node of nodes) {
-    const box = boxOf(node);
-    if (box.left < view.right && box.right > view.left && box.top < view.bottom && box.bottom > view.top) shown.add(node.id);
-  }
+  for (const node of nodes) if (overlaps(boxOf(node), view)) shown.add(node.id);
   const reached = edges.flatMap(({ source, target }) =>
     shown.has(source) === shown.has(target) ? [] : [shown.has(source) ? target : source],
   );
   for (const id of reached) shown.add(id);
-  const rest = nodes.filter((n) => !shown.has(n.id));
-  if (rest.length === 0) return null;
-  const measuring = rest
-    .filter(mustMeasure)
-    .map((node) => ({ id: node.id, distance: centreDistance(boxOf(node), view) }))
-    .sort((a, b) => a.distance - b.distance);
-  const placed = rest.filter((n) => !mustMeasure(n));
-  return { order: [...shown, ...measuring.map((m) => m.id), ...placed.map((n) => n.id)], count: shown.size };
+  const measuring: { id: string; distance: number }[] = [];
+  const placed: string[] = [];
+  for (const node of nodes) {
+    if (shown.has(node.id)) continue;
+    if (mustMeasure(node)) measuring.push({ id: node.id, distance: centreDistance(boxOf(node), view) });
+    else placed.push(node.id);
+  }
+  if (measuring.length + placed.length === 0) return null;
+  measuring.sort((a, b) => a.distance - b.distance);
+  return { order: [...shown, ...measuring.map((m) => m.id), ...placed], count: shown.size };
 }
 
 /**
