@@ -4,6 +4,7 @@ import type { NodeChange } from "@xyflow/react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { WorkflowNode } from "../../core/graph";
 import { useWorkflowStore } from "../projects";
+import { afterPaint } from "./afterPaint";
 import { nodeForCanvas, restatesSavedSizes } from "./storedMeasure";
 
 /**
@@ -48,7 +49,7 @@ export function useCanvasNodes(nodes: WorkflowNode[], onNodesChange: (changes: N
  */
 function useSavedSizesLater(apply: (changes: NodeChange<WorkflowNode>[]) => void) {
   const held = useRef<NodeChange<WorkflowNode>[]>([]);
-  const timers = useRef<{ frame?: number; timer?: ReturnType<typeof setTimeout> }>({});
+  const cancel = useRef<() => void>(() => {});
   const flush = useCallback(() => {
     const changes = held.current;
     held.current = [];
@@ -59,17 +60,14 @@ function useSavedSizesLater(apply: (changes: NodeChange<WorkflowNode>[]) => void
   useEffect(
     () => () => {
       held.current = [];
-      cancelAnimationFrame(timers.current.frame ?? 0);
-      clearTimeout(timers.current.timer);
+      cancel.current();
     },
     [],
   );
   return useCallback(
     (changes: NodeChange<WorkflowNode>[]) => {
       if (restatesSavedSizes(changes, useWorkflowStore.getState().nodes)) {
-        if (held.current.length === 0) {
-          timers.current.frame = requestAnimationFrame(() => (timers.current.timer = setTimeout(flush)));
-        }
+        if (held.current.length === 0) cancel.current = afterPaint(flush);
         held.current.push(...changes);
         return;
       }

@@ -6,6 +6,7 @@ import { useNavigate } from "react-router";
 import { DEFAULT_VIEWPORT, repairStoredGraph, repairViewport, UNTITLED_WORKFLOW, type Project } from "../../core/graph";
 import { toast } from "../../ui";
 import { restoreStoredTexts, useProjectSaveState, useProjectsStore, useWorkflowStore } from "../projects";
+import { afterPaint } from "./afterPaint";
 import { OTHER_WRITER, type StatusEffect } from "./editRules";
 import { isProjectListed, writeOpenWorkflow } from "./projectWrite";
 import type { SaveStatus } from "./SaveBadge";
@@ -136,14 +137,7 @@ export function useCanvasProject(onWorkflowChanged: () => void): CanvasProject {
   // status dirty again and the write waits for the next timer.
   useEffect(() => {
     if (status !== "saving") return;
-    let write: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      write = setTimeout(saveNow);
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(write);
-    };
+    return afterPaint(saveNow);
   }, [status, saveNow]);
 
   // Pending edits are written when the page is hidden, closed or left.
