@@ -24,18 +24,19 @@ describe("a large workflow opening", () => {
   });
 
   it("then hands at once every node drawn from its saved measure", () => {
-    expect(nextStage(first, placed)).toBeNull();
+    expect(nextStage(first)).toBeNull();
   });
 
   it("hands nodes the canvas must draw to measure in batches, nearest the view first", () => {
-    const second = nextStage(firstStage(nodes, edges, view, screen, measuring)!, measuring)!;
+    const second = nextStage(firstStage(nodes, edges, view, screen, measuring)!)!;
     const shown = ids(stagedGraph(nodes, edges, second).shownNodes);
     expect(shown).toHaveLength(4 + STAGE_BATCH);
     expect(shown).toContain("n2");
     expect(shown).not.toContain("n99");
-    // Held ids no longer in the workflow are dropped from the batches.
-    const remaining = new Set(second.order.slice(second.count, second.count + 10));
-    expect(nextStage(second, (id) => remaining.has(id))).toBeNull();
+    // 96 held: 40, then 40, then the last 16.
+    const third = nextStage(second)!;
+    expect(ids(stagedGraph(nodes, edges, third).shownNodes)).toHaveLength(4 + 2 * STAGE_BATCH);
+    expect(nextStage(third)).toBeNull();
   });
 
   it("never holds back a node added while it opens", () => {

@@ -10,10 +10,14 @@ export const STAGE_BATCH = 40;
 /** A node's size before the canvas has measured it: about a generation node. */
 const GUESS = { width: 300, height: 420 };
 
-/** The order in which nodes reach the canvas, and how many of them it has. */
+/**
+ * The nodes not yet handed to the canvas: first those it must draw to measure, nearest the view
+ * first, then the others. Whether a held node must be measured cannot change while it is held
+ * (only the canvas measures a node, and only once it has it), so this is decided once.
+ */
 export interface Stage {
-  order: string[];
-  count: number;
+  held: string[];
+  measuring: number;
 }
 
 interface Box {
@@ -65,17 +69,16 @@ export function firstStage(
   }
   if (measuring.length + placed.length === 0) return null;
   measuring.sort((a, b) => a.distance - b.distance);
-  return { order: [...shown, ...measuring.map((m) => m.id), ...placed], count: shown.size };
+  return { held: [...measuring.map((m) => m.id), ...placed], measuring: measuring.length };
 }
 
 /**
  * The stage after the next frame: every node the canvas can place from its saved measure, and
- * the next batch of the others (`mustMeasure` of an id no longer in the workflow is false).
+ * the next batch of the others.
  */
-export function nextStage(stage: Stage, mustMeasure: (id: string) => boolean): Stage | null {
-  const order = stage.order.filter((id, i) => i < stage.count || mustMeasure(id));
-  const count = stage.count + STAGE_BATCH;
-  return count >= order.length ? null : { order, count };
+export function nextStage(stage: Stage): Stage | null {
+  const held = stage.held.slice(STAGE_BATCH, stage.measuring);
+  return held.length > 0 ? { held, measuring: held.length } : null;
 }
 
 /** The nodes and edges the canvas is handed at a stage; nodes added meanwhile are never held. */
@@ -85,7 +88,7 @@ export function stagedGraph(
   stage: Stage | null,
 ): { shownNodes: WorkflowNode[]; shownEdges: WorkflowEdge[] } {
   if (!stage) return { shownNodes: nodes, shownEdges: edges };
-  const held = new Set(stage.order.slice(stage.count));
+  const held = new Set(stage.held);
   const shownNodes = nodes.filter((n) => !held.has(n.id));
   return { shownNodes, shownEdges: edges.filter((e) => !held.has(e.source) && !held.has(e.target)) };
 }
