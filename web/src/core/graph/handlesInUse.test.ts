@@ -37,4 +37,21 @@ describe("the handle places a node is saved with", () => {
     const nodes = [withHandles("a", [handle("source", null)]), withHandles("b", [handle("target", "port:prompt")])];
     expect(withHandlesInUse(nodes, [makeEdge("a", "b")])).toBe(nodes);
   });
+
+  it("are worked out again for a node or an edge list that changed, and kept for the rest", () => {
+    const nodes = [
+      withHandles("a", [handle("source", null)]),
+      withHandles("b", [handle("target", "port:prompt"), handle("target", "port:image_urls", 36)]),
+      withHandles("c", [handle("target", "port:prompt"), handle("target", "port:image_urls", 36)]),
+    ];
+    const edges = [makeEdge("a", "b", { targetHandle: "port:prompt" }), makeEdge("a", "c", { targetHandle: "port:prompt" })];
+    const first = withHandlesInUse(nodes, edges);
+    const moved = [nodes[0]!, { ...nodes[1]!, position: { x: 40, y: 0 } }, nodes[2]!];
+    const second = withHandlesInUse(moved, edges);
+    expect(second[2]).toBe(first[2]);
+    expect(second[1]).toMatchObject({ position: { x: 40, y: 0 }, handles: [handle("target", "port:prompt")] });
+    // A new edge into a handle the last save left out: the handle is saved now.
+    const connected = [...edges, makeEdge("a", "c", { id: "e2", targetHandle: "port:image_urls" })];
+    expect(withHandlesInUse(moved, connected)[2]!.handles).toEqual(nodes[2]!.handles);
+  });
 });
