@@ -269,6 +269,24 @@ describe("the canvas", () => {
     assert.deepEqual(p.nodes.map((n) => !!n.selected), [false, false]);
   });
 
+  test("a click beside an edge's line, within its grab width, selects the edge", async () => {
+    await page.drag(outputHandle("ImageNode-1"), inputHandle("VideoNode-2", "port:prompt"));
+    await waitFor(async () => (await drawn(page)).edges.length === 1, { what: "the edge" });
+    await page.click({ x: 640, y: 720 });
+    await page.waitForGone({ role: "button", name: "Delete edge" });
+    // Six pixels off the line's middle, across it: outside the drawn line, inside the grab width.
+    const beside = await page.execute(`
+      const path = document.querySelector(".react-flow__edge .react-flow__edge-path");
+      const half = path.getTotalLength() / 2;
+      const toWindow = (p) => new DOMPoint(p.x, p.y).matrixTransform(path.getScreenCTM());
+      const [a, b] = [toWindow(path.getPointAtLength(half - 1)), toWindow(path.getPointAtLength(half + 1))];
+      const length = Math.hypot(b.x - a.x, b.y - a.y);
+      const middle = { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 };
+      return { x: Math.round(middle.x - (b.y - a.y) / length * 6), y: Math.round(middle.y + (b.x - a.x) / length * 6) };`);
+    await page.click(beside);
+    await page.find({ role: "button", name: "Delete edge" });
+  });
+
   test("a finger drags a node and, from an output handle, opens the add-node menu", async () => {
     const before = (await drawn(page)).nodes.find((n) => n.id === "ImageNode-1");
     const start = await grip(page, "ImageNode-1");

@@ -39,7 +39,10 @@ function OutputEdgeView(props: EdgeProps<WorkflowEdge>) {
 
   return (
     <>
-      <path d={path} fill="none" stroke="transparent" strokeWidth={20} className="react-flow__edge-interaction" />
+      {/* The grab area: hit as a stroke (the edge's pointer-events) without being painted. A
+          transparent stroke was still painted, and a large workflow repaints the edges that cross
+          what a drag moves on every frame. */}
+      <path d={path} fill="none" strokeOpacity={0} strokeWidth={20} className="react-flow__edge-interaction" />
       {selected && <path d={path} fill="none" stroke={color} strokeWidth={10} strokeOpacity={0.15} />}
       {data?.pulse && <path d={path} fill="none" stroke={color} strokeWidth={6} strokeOpacity={0.3} className="edge-pulse" />}
       <path
