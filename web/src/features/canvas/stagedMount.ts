@@ -4,6 +4,7 @@
 // they are drawn too; then the rest: nodes drawn from their saved measure at once, nodes the
 // canvas must draw to measure in batches, nearest the view first.
 import type { Viewport, WorkflowEdge, WorkflowNode } from "../../core/graph";
+import { viewRect } from "./minimapDrawing";
 
 export const STAGE_THRESHOLD = 60;
 export const STAGE_BATCH = 40;
@@ -51,9 +52,8 @@ export function firstStage(
   mustMeasure: (node: WorkflowNode) => boolean,
 ): Stage | null {
   if (nodes.length <= STAGE_THRESHOLD) return null;
-  const left = -viewport.x / viewport.zoom;
-  const top = -viewport.y / viewport.zoom;
-  const view = { left, top, right: left + screen.width / viewport.zoom, bottom: top + screen.height / viewport.zoom };
+  const { x, y, width, height } = viewRect([viewport.x, viewport.y, viewport.zoom], screen.width, screen.height);
+  const view = { left: x, top: y, right: x + width, bottom: y + height };
   const shown = new Set<string>();
   for (const node of nodes) if (overlaps(boxOf(node), view)) shown.add(node.id);
   const reached = edges.flatMap(({ source, target }) =>
