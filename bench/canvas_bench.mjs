@@ -139,7 +139,9 @@ async function openFromDashboard(page, name, withNodes) {
         const node = document.querySelector(".react-flow__node");
         const ready = document.querySelector(".react-flow__viewport") &&
           (!${withNodes} || (node && getComputedStyle(node).visibility !== "hidden"));
-        if (ready) requestAnimationFrame(() => setTimeout(() => (window.__open = performance.now() - t0)));
+        // A timer set from the frame callback that finds the canvas ready runs once that frame
+        // is painted (a second frame callback would count the next frame too).
+        if (ready) setTimeout(() => (window.__open = performance.now() - t0));
         else requestAnimationFrame(check);
       };
       requestAnimationFrame(check);
