@@ -124,7 +124,11 @@ async function firstTouch(page, id) {
     await sleep(3000);
   });
   await sleep(500);
-  return { longestClickFrame: Math.max(...click), drag: await dragNode(session, id) };
+  // When the longest frame ends (from sending the click, to the nearest frame) tells the click's own
+  // frames from later work it starts, such as the save.
+  const longest = click.indexOf(Math.max(...click));
+  const endsAt = click.slice(0, longest + 1).reduce((sum, frame) => sum + frame, 0);
+  return { longestClickFrame: click[longest], endsAt, drag: await dragNode(session, id) };
 }
 
 async function openFromDashboard(page, name, withNodes) {
@@ -182,7 +186,7 @@ async function main() {
     const open = { big: [], empty: [] };
     const save = { big: [], empty: [] };
     const frames = { canvas: [], reference: [] };
-    const cold = { click: [], drag: [] };
+    const cold = { click: [], clickEndsAt: [], drag: [] };
     let savesDuringDrag = 0;
 
     // The empty project alone, so its saves write an otherwise empty list.
@@ -204,6 +208,7 @@ async function main() {
       // (its edges and what it passes over repaint), not on whether it is the first.
       const touch = await firstTouch(app.page, graph.nodes[0].id);
       cold.click.push(touch.longestClickFrame);
+      cold.clickEndsAt.push(touch.endsAt);
       cold.drag.push(...touch.drag);
       save.big.push(...(await saves(app.page, 3)));
       await new Promise((r) => setTimeout(r, 1000));
@@ -227,7 +232,7 @@ async function main() {
     row("  frame time median", median(frames.canvas), median(frames.reference));
     row("  frame time p95", percentile(frames.canvas, 0.95), percentile(frames.reference, 0.95));
     console.log("first touch of the just-opened 500-node workflow on a freshly loaded page (goals: no click frame over 50 ms; first drag within 1.5x the bare library):");
-    console.log(`  first click's longest frame: ${cold.click.map(ms).join(", ")}`);
+    console.log(`  first click's longest frame: ${cold.click.map((frame, i) => `${ms(frame)} (ending ${Math.round(cold.clickEndsAt[i])} ms after the click was sent)`).join(", ")}`);
     row("  first drag frame median", median(cold.drag), median(frames.reference));
     row("  first drag frame p95", percentile(cold.drag, 0.95), percentile(frames.reference, 0.95));
     row("  first drag vs warmed drag, p95", percentile(cold.drag, 0.95), percentile(frames.canvas, 0.95));
