@@ -72,6 +72,9 @@ function pointOf(event: MouseEvent | TouchEvent): { x: number; y: number } {
 export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: NodeTypes }) {
   const navigate = useNavigate();
   const flow = useReactFlow<WorkflowNode, WorkflowEdge>();
+  // The helper object is replaced once the view is ready, its methods are not: the canvas's
+  // handlers hold the methods, so it is not handed new handlers (and drawn again) as it opens.
+  const { getZoom, getInternalNode, screenToFlowPosition } = flow;
   const wrapper = useRef<HTMLDivElement>(null);
   const history = useMemo(() => new UndoHistory<WorkflowNode, WorkflowEdge>(), []);
   const workflowId = useWorkflowStore((s) => s.id);
@@ -122,8 +125,8 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
     };
   }, []);
   const onDragStart = useCallback(
-    (event: unknown) => (catchUp.current = dragCatchUp(press.current, pointOf(event as MouseEvent | TouchEvent), flow.getZoom())),
-    [flow],
+    (event: unknown) => (catchUp.current = dragCatchUp(press.current, pointOf(event as MouseEvent | TouchEvent), getZoom())),
+    [getZoom],
   );
   const onDragStop = useCallback(() => (catchUp.current = { x: 0, y: 0 }), []);
 
@@ -138,10 +141,10 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
       }
       setDragging(dragging.current);
       // A node the canvas measured keeps its handle places, saved with it (see storedMeasure.ts).
-      const boundsOf = (id: string) => flow.getInternalNode(id)?.internals.handleBounds;
+      const boundsOf = (id: string) => getInternalNode(id)?.internals.handleBounds;
       edit(action, (doc) => ({ ...doc, nodes: withMeasuredHandles(applyNodeChanges(changes, doc.nodes), changes, boundsOf) }));
     },
-    [edit, setDragging, flow],
+    [edit, setDragging, getInternalNode],
   );
 
   const onEdgesChange = useCallback(
@@ -180,8 +183,8 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
 
   // Adding nodes.
   const windowCentre = useCallback(
-    () => flow.screenToFlowPosition({ x: window.innerWidth / 2, y: window.innerHeight / 2 }),
-    [flow],
+    () => screenToFlowPosition({ x: window.innerWidth / 2, y: window.innerHeight / 2 }),
+    [screenToFlowPosition],
   );
   const addAtCentre = useCallback(
     (action: "addFromPalette" | "addByKey", kind: NodeKind) => {
@@ -204,7 +207,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
       const point = pointOf(event);
       const over = document.elementFromPoint(point.x, point.y);
       if (!over?.classList.contains("react-flow__pane")) return;
-      const flowPosition = flow.screenToFlowPosition(point);
+      const flowPosition = screenToFlowPosition(point);
       const fromId = state.fromNode.id;
       if (state.fromHandle.type !== "target") {
         setPending({ position: point, flowPosition, sourceNodeId: fromId });
@@ -213,7 +216,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
       const handleId = state.fromHandle.id ?? null;
       edit("addSourceForInput", (doc) => ({ ...doc, ...addSourceForInput(doc, fromId, handleId, flowPosition, Date.now()).graph }));
     },
-    [flow, edit],
+    [screenToFlowPosition, edit],
   );
 
   const onMenuChoice = useCallback(
@@ -250,7 +253,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
       event.preventDefault();
       console.log("[gallery-drop] Received drop:", payload.id, payload.mediaType, payload.filePath);
       if (payload.mediaType === "text") return;
-      const position = flow.screenToFlowPosition({ x: event.clientX, y: event.clientY });
+      const position = screenToFlowPosition({ x: event.clientX, y: event.clientY });
       const workflowAtDrop = useWorkflowStore.getState().id;
       // Only a saved generation becomes a node: text from elsewhere can name no file.
       void findSavedGeneration(payload).then((saved) => {
@@ -265,7 +268,7 @@ export function WorkflowCanvas({ nodeTypes = canvasNodeTypes }: { nodeTypes?: No
         edit("dropSavedMedia", (doc) => ({ ...doc, ...addSavedMedia(doc, media, position, Date.now()).graph }));
       });
     },
-    [flow, edit],
+    [screenToFlowPosition, edit],
   );
 
   // Keys.
