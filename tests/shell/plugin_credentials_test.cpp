@@ -245,7 +245,10 @@ TEST(CredentialsSecretService, WaitsForTheKeyringsQuestionAndSaysSo) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(host.messages(1).size(), heard_before + 1);
     EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);  // still waiting
-    std::ofstream(answer) << reply_of_user;
+    // Written aside and renamed into place: the stand-in polls for the file, and could read a
+    // file created but not yet written (an empty answer, taken as an unlock).
+    std::ofstream(answer + ".part") << reply_of_user;
+    fs::rename(answer + ".part", answer);
     auto reply = pending.get();
     fs::remove(answer);
     return reply.value_or(PluginReply{PluginReply::Kind::failure, "no answer"});
