@@ -91,8 +91,9 @@ describe("the settings page with a keyring that does not simply answer", () => {
   test("a keyring that never answers: the page says the key was not stored within seconds, and keeps it for this run", async () => {
     service = await startFakeSecretService("silent");
     app = await launchApp({ env: service.env });
-    const started = Date.now();
     const page = await openSettingsAndSave("e2e-unheard-key");
+    // From the press of Save: the page's own loading is not the keyring's wait.
+    const started = Date.now();
     const alert = await page.find({ role: "alert", within: { role: "main" } }, { timeout: 12000 });
     assert.ok(Date.now() - started < 12000);
     assert.match(await page.text(alert), /Could not store the key in the system keyring/);
