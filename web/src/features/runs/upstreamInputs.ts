@@ -1,6 +1,6 @@
 // What is wired into a node: the latest output of each source, keyed by the port it lands on,
 // and the previews of wired media. Pure: the caller hands in the nodes and edges.
-import { nodeOutputValue, type NodeData, type WorkflowEdge, type WorkflowNode } from "../../core/graph";
+import { edgesInto, itemsById, nodeOutputValue, type NodeData, type WorkflowEdge, type WorkflowNode } from "../../core/graph";
 import type { PortSpec } from "../../core/models";
 import { toDisplayUrl } from "../media";
 
@@ -59,11 +59,12 @@ export function collectUpstreamInputs(
   nodes: readonly WorkflowNode[],
   edges: readonly WorkflowEdge[],
 ): UpstreamInputs {
-  const byId = new Map(nodes.map((n) => [n.id, n]));
+  // The shared indexes of the lists: each node view on the canvas asks this as it mounts, and a
+  // map of every node per view was most of a large workflow's cost here.
+  const byId = itemsById(nodes);
   const byPort = new Map<string, UpstreamInput[]>();
   const previews: ReferencePreview[] = [];
-  for (const edge of edges) {
-    if (edge.target !== nodeId) continue;
+  for (const edge of edgesInto(edges, nodeId)) {
     const source = byId.get(edge.source)?.data;
     if (!source) continue;
     const url = nodeOutputValue(source);
