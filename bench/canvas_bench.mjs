@@ -5,7 +5,9 @@
 //   the same window over an idle page of the app;
 // - the first touch of a just-opened workflow on a freshly loaded page, once its frames are calm:
 //   the longest frame in the 3 s after the first click on a node, and the frames of the first
-//   drag that follows, beside the warmed drag and the bare library's;
+//   drag that follows, beside the warmed drag and the bare library's; in a newly started app, as
+//   a user meets it, and on a page reloaded in the app the other figures are measured in (whose
+//   web process has loaded the page dozens of times, and collects their garbage meanwhile);
 // - from the press on the dashboard's card to the first painted canvas, against an empty project;
 // - one debounced save (serialising and writing the project list), against an empty project;
 //   and whether any save ran while the drag was in progress.
@@ -131,6 +133,26 @@ async function firstTouch(page, id) {
   return { longestClickFrame: click[longest], endsAt, drag: await dragNode(session, id) };
 }
 
+/** The first touch in a newly started app holding the project list as `saved` (as stored). */
+async function firstTouchInNewApp(saved, id) {
+  const app = await launchApp();
+  try {
+    await app.session.navigate(`${appOrigin}/settings`);
+    await app.session.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, saved);
+    await openFromDashboard(app.page, "Bench 500", true);
+    return await firstTouch(app.page, id);
+  } finally {
+    await app.kill();
+    app.cleanup();
+  }
+}
+
+const addTouch = (cold, touch) => {
+  cold.click.push(touch.longestClickFrame);
+  cold.clickEndsAt.push(touch.endsAt);
+  cold.drag.push(...touch.drag);
+};
+
 async function openFromDashboard(page, name, withNodes) {
   const session = page.session;
   await session.navigate(`${appOrigin}/`);
@@ -176,6 +198,8 @@ async function main() {
   const graph = benchGraph();
   const app = await launchApp();
   const s = app.session;
+  let measured;
+  let saved;
   try {
     const emptyProject = project(EMPTY, "Bench empty", { nodes: [], edges: [], viewport: { x: 0, y: 0, zoom: 1 } }, 1);
     // Seeded from a page that holds no project, so no pending write of the canvas lands on top.
@@ -206,10 +230,7 @@ async function main() {
       open.big.push(await openFromDashboard(app.page, "Bench 500", true));
       // The node every other drag here moves: a drag's frames depend on which node it moves
       // (its edges and what it passes over repaint), not on whether it is the first.
-      const touch = await firstTouch(app.page, graph.nodes[0].id);
-      cold.click.push(touch.longestClickFrame);
-      cold.clickEndsAt.push(touch.endsAt);
-      cold.drag.push(...touch.drag);
+      addTouch(cold, await firstTouch(app.page, graph.nodes[0].id));
       save.big.push(...(await saves(app.page, 3)));
       await new Promise((r) => setTimeout(r, 1000));
       await s.execute(`performance.clearMeasures("tessaloom:project-save")`);
@@ -227,26 +248,37 @@ async function main() {
       open.empty.push(await openFromDashboard(app.page, "Bench empty", false));
       open.big.push(await openFromDashboard(app.page, "Bench 500", true));
     }
-    const row = (label, a, b) => console.log(`${label}: ${ms(a)} vs ${ms(b)} (${ratio(a, b)})`);
-    console.log(`canvas drag, ${graph.nodes.length} nodes and ${graph.edges.length} edges, ${frames.canvas.length} and ${frames.reference.length} frames (canvas vs bare library; goal at most 1.5x):`);
-    row("  frame time median", median(frames.canvas), median(frames.reference));
-    row("  frame time p95", percentile(frames.canvas, 0.95), percentile(frames.reference, 0.95));
-    console.log("first touch of the just-opened 500-node workflow on a freshly loaded page (goals: no click frame over 50 ms; first drag within 1.5x the bare library):");
-    console.log(`  first click's longest frame: ${cold.click.map((frame, i) => `${ms(frame)} (ending ${Math.round(cold.clickEndsAt[i])} ms after the click was sent)`).join(", ")}`);
-    row("  first drag frame median", median(cold.drag), median(frames.reference));
-    row("  first drag frame p95", percentile(cold.drag, 0.95), percentile(frames.reference, 0.95));
-    row("  first drag vs warmed drag, p95", percentile(cold.drag, 0.95), percentile(frames.canvas, 0.95));
-    console.log("open from the dashboard to the first painted canvas (500 nodes vs empty project; goal at most 1.2x):");
-    row(`  median of ${open.big.length} and ${open.empty.length} opens`, median(open.big), median(open.empty));
-    row("  first open, before the app saved the nodes' sizes", firstOpen, median(open.empty));
-    console.log("one debounced save, serialising and writing the project list (500 nodes vs empty; goal under 10 ms):");
-    row("  median", median(save.big), median(save.empty));
-    console.log(`saves while a drag was in progress: ${savesDuringDrag}`);
-    writeFileSync(join(repo, "build/bench/canvas.json"), JSON.stringify({ open, firstOpen, save, frames, cold, savesDuringDrag }));
+    measured = { open, firstOpen, save, frames, cold, savesDuringDrag };
+    saved = await s.execute(`return localStorage.getItem("tessaloom-projects")`);
   } finally {
     await app.kill();
     app.cleanup();
   }
+  const newApp = { click: [], clickEndsAt: [], drag: [] };
+  for (let run = 0; run < runs; run++) addTouch(newApp, await firstTouchInNewApp(saved, graph.nodes[0].id));
+  report(graph, { ...measured, newApp });
+}
+
+function report(graph, { open, firstOpen, save, frames, cold, savesDuringDrag, newApp }) {
+  const row = (label, a, b) => console.log(`${label}: ${ms(a)} vs ${ms(b)} (${ratio(a, b)})`);
+  console.log(`canvas drag, ${graph.nodes.length} nodes and ${graph.edges.length} edges, ${frames.canvas.length} and ${frames.reference.length} frames (canvas vs bare library; goal at most 1.5x):`);
+  row("  frame time median", median(frames.canvas), median(frames.reference));
+  row("  frame time p95", percentile(frames.canvas, 0.95), percentile(frames.reference, 0.95));
+  console.log("first touch of the just-opened 500-node workflow on a freshly loaded page (goals: no click frame over 50 ms; first drag within 1.5x the bare library):");
+  for (const [where, touch] of [["in a newly started app", newApp], ["on a page reloaded in the long-lived app", cold]]) {
+    console.log(`  ${where}:`);
+    console.log(`    first click's longest frame: ${touch.click.map((frame, i) => `${ms(frame)} (ending ${Math.round(touch.clickEndsAt[i])} ms after the click was sent)`).join(", ")}`);
+    row("    first drag frame median", median(touch.drag), median(frames.reference));
+    row("    first drag frame p95", percentile(touch.drag, 0.95), percentile(frames.reference, 0.95));
+    row("    first drag vs warmed drag, p95", percentile(touch.drag, 0.95), percentile(frames.canvas, 0.95));
+  }
+  console.log("open from the dashboard to the first painted canvas (500 nodes vs empty project; goal at most 1.2x):");
+  row(`  median of ${open.big.length} and ${open.empty.length} opens`, median(open.big), median(open.empty));
+  row("  first open, before the app saved the nodes' sizes", firstOpen, median(open.empty));
+  console.log("one debounced save, serialising and writing the project list (500 nodes vs empty; goal under 10 ms):");
+  row("  median", median(save.big), median(save.empty));
+  console.log(`saves while a drag was in progress: ${savesDuringDrag}`);
+  writeFileSync(join(repo, "build/bench/canvas.json"), JSON.stringify({ open, firstOpen, save, frames, cold, newApp, savesDuringDrag }));
 }
 
 await main();
