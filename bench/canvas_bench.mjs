@@ -133,12 +133,20 @@ async function firstTouch(page, id) {
   return { longestClickFrame: click[longest], endsAt, drag: await dragNode(session, id) };
 }
 
+/**
+ * Stores the project list (as stored) from a page that holds no project, so no pending write of
+ * the canvas lands on top.
+ */
+async function storeProjectList(session, stored) {
+  await session.navigate(`${appOrigin}/settings`);
+  await session.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, stored);
+}
+
 /** The first touch in a newly started app holding the project list as `saved` (as stored). */
 async function firstTouchInNewApp(saved, id) {
   const app = await launchApp();
   try {
-    await app.session.navigate(`${appOrigin}/settings`);
-    await app.session.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, saved);
+    await storeProjectList(app.session, saved);
     await openFromDashboard(app.page, "Bench 500", true);
     return await firstTouch(app.page, id);
   } finally {
@@ -202,11 +210,7 @@ async function main() {
   let saved;
   try {
     const emptyProject = project(EMPTY, "Bench empty", { nodes: [], edges: [], viewport: { x: 0, y: 0, zoom: 1 } }, 1);
-    // Seeded from a page that holds no project, so no pending write of the canvas lands on top.
-    const seed = async (projects) => {
-      await s.navigate(`${appOrigin}/settings`);
-      await s.execute(`localStorage.setItem("tessaloom-projects", arguments[0])`, JSON.stringify({ state: { projects, activeProjectId: null }, version: 1 }));
-    };
+    const seed = (projects) => storeProjectList(s, JSON.stringify({ state: { projects, activeProjectId: null }, version: 1 }));
     const open = { big: [], empty: [] };
     const save = { big: [], empty: [] };
     const frames = { canvas: [], reference: [] };
